@@ -1,0 +1,83 @@
+// The clipboard history's costs: the 0.5 s tick when nothing changed (it
+// runs for the whole session) and one confirmed capture.
+#include "ClipboardManager.h"
+#include "FakeClock.h"
+#include "FakeFrontApplication.h"
+#include "FakePasteboard.h"
+#include "QtPasteboard.h"
+#include "UserDefaults.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Ambiente {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("d.ini"))};
+    FakeFrontApplication front;
+    FakeClock clock;
+};
+
+void BM_TickSenzaCambi(benchmark::State& state)
+{
+    Ambiente a;
+    a.front.attivaId(QStringLiteral("org.gnome.TextEditor"));
+    QtPasteboard pb;
+    ClipboardManager m(pb, a.front, a.defaults, a.clock);
+    for (auto _ : state)
+        m.checkForChanges();
+}
+BENCHMARK(BM_TickSenzaCambi);
+
+void BM_Cattura(benchmark::State& state)
+{
+    Ambiente a;
+    FakePasteboard pb;
+    ClipboardManager m(pb, a.front, a.defaults, a.clock);
+    const QString base = QStringLiteral("Una riga copiata da un editor di testo, abbastanza lunga da essere realistica ");
+    qint64 n = 0;
+    for (auto _ : state) {
+        pb.copia(base + QString::number(n++));
+        m.checkForChanges();
+        a.clock.advance(ClipboardManager::kAttesaConferma);
+    }
+    if (m.copiedItems().size() != std::min<qint64>(n, ClipboardManager::kMassimoVoci))
+        state.SkipWithError("the captures did not reach the history");
+}
+BENCHMARK(BM_Cattura);
+
+// The same through the real QClipboard (offscreen: in-process contents).
+void BM_CatturaQClipboard(benchmark::State& state)
+{
+    Ambiente a;
+    QtPasteboard pb;
+    ClipboardManager m(pb, a.front, a.defaults, a.clock);
+    QClipboard* c = QGuiApplication::clipboard();
+    qint64 n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c->setText(QStringLiteral("copiato %1").arg(n++));
+        state.ResumeTiming();
+        m.checkForChanges();
+        a.clock.advance(ClipboardManager::kAttesaConferma);
+    }
+    if (m.copiedItems().isEmpty())
+        state.SkipWithError("nothing was captured");
+}
+BENCHMARK(BM_CatturaQClipboard);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
