@@ -1,0 +1,143 @@
+// The real application in a Wayland session (sway or KWin, started headless
+// by ctest through scripts/con-sway.sh and con-kwin.sh), through XWayland,
+// over a native window filling the screen that tells the clicks it gets
+// (halvora-finestra-wl). The pointer moves as a device would move it
+// (halvora-puntatore-wl); native windows are invisible to the X server.
+#include "AppRealeX11.h"
+#include "TestOutput.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A loaded machine runs many sessions at once: wait generously.
+constexpr int kAttesa = 15000;
+
+QStringList muovi(int x, int y)
+{
+    return {QStringLiteral("muovi"), QString::number(x), QString::number(y)};
+}
+
+// The whole screen, as the compositor shows it, kept for a reviewer where
+// grim can take it (sway; KWin gives its pictures only over D-Bus).
+void schermata(const QString& nome)
+{
+    QProcess grim;
+    grim.setStandardErrorFile(QProcess::nullDevice());
+    grim.start(QStringLiteral("grim"), {QDir(cartellaOutputTest()).filePath(nome + QStringLiteral(".png"))});
+    grim.waitForFinished(kAttesa);
+}
+
+} // namespace
+
+class TestPannelloWayland : public QObject {
+    Q_OBJECT
+    QTemporaryDir casa;
+    QProcess nativa, app, mano;
+    std::unique_ptr<AppRealeX11::Righe> righe, clic, fatto;
+
+    // The compositor's pointer: "muovi X Y", "clic" and so on, in one go;
+    // returns once the compositor has handled them.
+    void puntatore(const QStringList& passi)
+    {
+        mano.write(passi.join(QLatin1Char(' ')).toUtf8() + '\n');
+        QVERIFY(fatto->aspetta(QStringLiteral("ok"), kAttesa));
+    }
+
+    // Waits for the native window to tell of a press at (x, y).
+    bool cliccata(int x, int y)
+    {
+        return clic->aspetta(QStringLiteral("clic %1 %2").arg(x).arg(y), kAttesa);
+    }
+
+    // Opens the notch from over the native window; the seconds from asking
+    // the compositor for the move to the notch open.
+    double apri()
+    {
+        puntatore(muovi(960, 700));
+        QElapsedTimer t;
+        t.start();
+        puntatore(muovi(960, 10));
+        return righe->aspetta(QStringLiteral("stato aperta"), kAttesa) ? t.nsecsElapsed() / 1e9 : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!qEnvironmentVariableIsEmpty("HALVORA_PUNTATORE_WL"));
+        QVERIFY(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+        QVERIFY(AppRealeX11::segnaGuidaVista(casa));
+        mano.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mano.start(qEnvironmentVariable("HALVORA_PUNTATORE_WL"), {QStringLiteral("-")});
+        fatto = std::make_unique<AppRealeX11::Righe>(mano);
+        nativa.start(QStringLiteral(HALVORA_FINESTRA_WL));
+        clic = std::make_unique<AppRealeX11::Righe>(nativa);
+        QVERIFY(clic->aspetta(QStringLiteral("pronta"), kAttesa));
+        app.setProcessEnvironment(AppRealeX11::ambiente(casa));
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QStringLiteral(HALVORA_ESEGUIBILE));
+        righe = std::make_unique<AppRealeX11::Righe>(app);
+        QVERIFY(righe->aspetta(QStringLiteral("pronta"), kAttesa));
+        QTest::qWait(300);
+    }
+
+    void theNativeWindowBesideTheNotchTakesItsClicks()
+    {
+        // Inside the 800 by 600 the panel's window once covered, beside the
+        // closed strip and beside the open panel.
+        puntatore(muovi(960, 700));
+        schermata(QStringLiteral("wayland-chiusa"));
+        puntatore(muovi(700, 300) << QStringLiteral("clic"));
+        QVERIFY(cliccata(700, 300));
+        QVERIFY(apri() >= 0);
+        QTest::qWait(1200); // the spring settles
+        schermata(QStringLiteral("wayland-aperta"));
+        puntatore(muovi(660, 300) << QStringLiteral("clic"));
+        QVERIFY(cliccata(660, 300));
+        QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
+    }
+
+    void oneJumpOntoTheNativeWindowCloses()
+    {
+        QVERIFY(apri() >= 0);
+        QTest::qWait(300);
+        // The X server last saw the pointer inside the panel.
+        QElapsedTimer t;
+        puntatore(muovi(700, 500));
+        t.start();
+        QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
+        const double s = t.elapsed() / 1000.0;
+        QVERIFY2(s >= 0.15 && s < 1.5, qPrintable(QString::number(s)));
+    }
+
+    void hoverOpensAtOnce()
+    {
+        // The best of three: a loaded machine may stall any one of them.
+        double migliore = 1;
+        for (int i = 0; i < 3; ++i) {
+            const double s = apri();
+            QVERIFY(s >= 0);
+            migliore = std::min(migliore, s);
+            puntatore(muovi(960, 700));
+            QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
+        }
+        qInfo("hover to open: %.1f ms", migliore * 1000);
+        QVERIFY2(migliore < 0.020, qPrintable(QString::number(migliore)));
+    }
+
+    void cleanupTestCase()
+    {
+        mano.closeWriteChannel();
+        for (QProcess* p : {&app, &nativa, &mano}) {
+            p->terminate();
+            if (!p->waitForFinished(3000))
+                p->kill();
+        }
+    }
+};
+
+QTEST_MAIN(TestPannelloWayland)
+#include "tst_PannelloWayland.moc"
