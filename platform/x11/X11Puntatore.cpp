@@ -10,18 +10,35 @@
 #include <QThread>
 #include <QTimer>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
+#include <xcb/xtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <sys/uio.h>
 
 namespace {
 
 constexpr uint16_t kPulsanti = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+// How long after the absolute device's last event the probe runs.
+constexpr int kAttesaSondaMs = 40;
 
 double rapportoPixel()
 {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->devicePixelRatio() : 1.0;
+}
+
+// Whether a raw motion moved by nothing on every axis it names.
+bool nullo(const xcb_input_raw_button_press_event_t* e)
+{
+    const int n = xcb_input_raw_button_press_axisvalues_raw_length(e);
+    const xcb_input_fp3232_t* valori = xcb_input_raw_button_press_axisvalues_raw(e);
+    for (int i = 0; i < n; ++i)
+        if (valori[i].integral != 0 || valori[i].frac != 0)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -57,6 +74,8 @@ X11Puntatore::X11Puntatore(QObject* parent) : Puntatore(parent)
         xcb_flush(conn_);
         notifier_ = new QSocketNotifier(xcb_get_file_descriptor(conn_), QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &X11Puntatore::leggiEventi);
+        if (xwayland_)
+            trovaDispositiviXWayland();
     }
     sondaggio_ = new QTimer(this);
     sondaggio_->setInterval(kPassoSondaggioMs);
@@ -97,43 +116,104 @@ StatoPuntatore X11Puntatore::stato() const
     return s;
 }
 
+void X11Puntatore::trovaDispositiviXWayland()
+{
+    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(conn_, &xcb_test_id);
+    if (!xtest || !xtest->present)
+        return;
+    auto* r = xcb_input_xi_query_device_reply(conn_, xcb_input_xi_query_device(conn_, XCB_INPUT_DEVICE_ALL), nullptr);
+    if (!r)
+        return;
+    for (auto it = xcb_input_xi_query_device_infos_iterator(r); it.rem; xcb_input_xi_device_info_next(&it)) {
+        const QByteArray nome(xcb_input_xi_device_info_name(it.data), xcb_input_xi_device_info_name_length(it.data));
+        if (it.data->type != XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER)
+            continue;
+        // Named for the seat, as "xwayland-pointer:13".
+        if (nome.startsWith("xwayland-relative-pointer:"))
+            relativo_ = it.data->deviceid;
+        else if (nome.startsWith("xwayland-pointer:"))
+            assoluto_ = it.data->deviceid;
+    }
+    std::free(r);
+    if (!relativo_ || !assoluto_)
+        return;
+    sondaUscita_ = new QTimer(this);
+    sondaUscita_->setSingleShot(true);
+    sondaUscita_->setInterval(kAttesaSondaMs);
+    connect(sondaUscita_, &QTimer::timeout, this, &X11Puntatore::sondaUscita);
+}
+
+void X11Puntatore::sondaUscita()
+{
+    // XWayland decides that the pointer has gone only while the device its
+    // last motion came from is the relative one. A relative motion of zero
+    // through XTest (an extension device event, then its two valuators)
+    // makes it so, at the same place: over our window it moves nothing,
+    // after a leaving kept back it reports that leaving.
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(conn_, &xcb_input_id);
+    if (!xi || !sullaFinestra_ || fuoriVista_)
+        return;
+    uint8_t eventi[64] = {};
+    eventi[0] = xi->first_event + 5; // DeviceMotionNotify
+    eventi[1] = 1;                   // relative
+    std::memcpy(eventi + 8, &root_, 4);
+    eventi[31] = static_cast<uint8_t>(relativo_ | 0x80); // valuators follow
+    eventi[32] = xi->first_event;                        // DeviceValuator
+    eventi[33] = static_cast<uint8_t>(relativo_);
+    eventi[38] = 2; // two valuators from the first: x and y, both 0
+    uint8_t testa[4] = {};
+    iovec parti[4] = {{}, {}, {testa, sizeof testa}, {eventi, sizeof eventi}};
+    static const xcb_protocol_request_t richiesta = {2, &xcb_test_id, XCB_TEST_FAKE_INPUT, 1};
+    xcb_send_request(conn_, 0, parti + 2, &richiesta);
+    xcb_flush(conn_);
+}
+
 void X11Puntatore::leggiEventi()
 {
     letturaInCoda_ = false;
     if (!conn_)
         return;
-    bool mosso = false, pulsante = false, sullaFinestra = false;
+    bool mosso = false, pulsante = false, sullaFinestra = false, daAssoluto = false;
     while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
         const uint8_t tipo = e->response_type & 0x7f;
         if (tipo == XCB_ENTER_NOTIFY || tipo == XCB_LEAVE_NOTIFY || tipo == XCB_MOTION_NOTIFY) {
             sullaFinestra = true;
+            sullaFinestra_ = tipo != XCB_LEAVE_NOTIFY;
             if (tipo == XCB_LEAVE_NOTIFY) {
                 // Out into another window; not into one of its own children,
                 // nor for a grab.
                 const auto* l = reinterpret_cast<xcb_leave_notify_event_t*>(e);
                 if (xwayland_ && l->mode == XCB_NOTIFY_MODE_NORMAL && l->detail != XCB_NOTIFY_DETAIL_INFERIOR)
                     fuoriVista_ = true;
+                else
+                    sullaFinestra_ = l->detail == XCB_NOTIFY_DETAIL_INFERIOR;
             } else {
                 fuoriVista_ = false;
             }
         } else if (tipo == XCB_GE_GENERIC) {
             auto* g = reinterpret_cast<xcb_ge_generic_event_t*>(e);
-            if (g->extension == opcode_) {
+            const auto* grezzo = reinterpret_cast<xcb_input_raw_button_press_event_t*>(e);
+            // The probe's own motion is no motion, nor a sign of the pointer.
+            const bool sondata = relativo_ && grezzo->sourceid == relativo_ && g->event_type == XCB_INPUT_RAW_MOTION
+                                 && nullo(grezzo);
+            if (g->extension == opcode_ && !sondata) {
                 // Raw input reaches XWayland only from over its own windows.
                 fuoriVista_ = false;
+                daAssoluto = daAssoluto || (assoluto_ && grezzo->sourceid == assoluto_);
                 if (g->event_type == XCB_INPUT_RAW_MOTION || g->event_type == XCB_INPUT_RAW_BUTTON_RELEASE)
                     mosso = true;
                 else if (g->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
                     mosso = true;
-                    const auto* b = reinterpret_cast<xcb_input_raw_button_press_event_t*>(e);
                     // Wheel steps arrive as buttons 4 to 7: they are not clicks.
-                    if (b->detail == 1 || b->detail == 3)
+                    if (grezzo->detail == 1 || grezzo->detail == 3)
                         pulsante = true;
                 }
             }
         }
         std::free(e);
     }
+    if (daAssoluto && sondaUscita_)
+        sondaUscita_->start();
     if (X11Connessione::lasciaSeCaduta(conn_, notifier_))
         return;
     if (mosso || sullaFinestra) {
