@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what Halvora needs from Debian, builds it, and then runs the
 # application (`run`) or the whole test suite (`test`). Safe to run again:
-# it installs only what is missing and builds only what changed.
+# it installs only what is missing and builds only what changed. `remove`
+# quits Halvora and removes its installed copy and the desktop's entries for
+# it; `remove --all` the user's settings and files as well.
 #
 # Typed by a desktop user, it asks for root (sudo) only to install missing
 # packages, and builds and runs as that user, in her own session. Started
@@ -12,10 +14,16 @@ cd "$(dirname "$0")/.."
 radice=$PWD
 
 modo="${1:-}"
-case "$modo" in
-  run|test) ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+argomenti=("$@")
+case "$modo $#" in
+  "run 1"|"test 1"|"remove 1") ;;
+  "remove 2") [ "$2" = --all ] || modo= ;;
+  *) modo= ;;
 esac
+if [ -z "$modo" ]; then
+  echo "usage: $0 run|test|remove [--all]" >&2
+  exit 2
+fi
 
 # The packages of the parts of scripts/debian-packages.txt named.
 pacchetti() {
@@ -44,20 +52,25 @@ come_root() {
 }
 
 installa_pacchetti() {
-  local normali test
-  mapfile -t normali < <(mancanti $(pacchetti run build))
-  test=()
-  [ "$modo" = test ] && mapfile -t test < <(mancanti $(pacchetti test))
-  [ ${#normali[@]} -eq 0 ] && [ ${#test[@]} -eq 0 ] && return 0
-  echo "Installing $(( ${#normali[@]} + ${#test[@]} )) missing Debian packages (as root):" \
-       "${normali[*]}" "${test[*]}"
+  local parti=(run build) mancano
+  [ "$modo" = test ] && parti+=(test)
+  mapfile -t mancano < <(mancanti $(pacchetti "${parti[@]}"))
+  [ ${#mancano[@]} -eq 0 ] && return 0
+  echo "${#mancano[@]} of the Debian packages in scripts/debian-packages.txt are missing:" "${mancano[*]}"
   come_root apt-get update -q
-  [ ${#normali[@]} -eq 0 ] ||
-    come_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${normali[@]}"
-  # What only the tests use comes without its recommended packages: the
-  # compositors' desktops, network managers and sound servers stay out.
-  [ ${#test[@]} -eq 0 ] ||
-    come_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${test[@]}"
+  # None comes with its recommended packages: they would bring a default
+  # terminal, window and session manager and the like. Said before it
+  # starts: what apt adds with what those depend on.
+  local piano
+  piano=$(come_root env LANG=C apt-get install --no-install-recommends --assume-no "${mancano[@]}" 2>&1 || true)
+  local nuovi scarico disco
+  nuovi=$(grep -oE '[0-9]+ newly installed' <<<"$piano" | cut -d' ' -f1 || true)
+  scarico=$(grep -oE '^Need to get [0-9.,]+ [kMG]?B' <<<"$piano" | cut -d' ' -f4,5 || true)
+  disco=$(grep -oE 'After this operation, [0-9.,]+ [kMG]?B' <<<"$piano" | cut -d' ' -f4,5 || true)
+  if [ -n "$nuovi" ]; then
+    echo "apt installs $nuovi packages with what they depend on: ${scarico:-0 B} to download, ${disco:-0 B} on disk."
+  fi
+  come_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${mancano[@]}"
 }
 
 # The environment of the session that typed `sudo`: that of the nearest
@@ -96,7 +109,7 @@ consegna_all_utente() {
   local ambiente=()
   mapfile -t ambiente < <(ambiente_utente)
   exec setpriv --reuid="$SUDO_UID" --regid="$SUDO_GID" --init-groups \
-    env -i "${ambiente[@]}" bash "$radice/scripts/halvora.sh" "$modo"
+    env -i "${ambiente[@]}" bash "$radice/scripts/halvora.sh" "${argomenti[@]}"
 }
 
 # The build folder: build/ in the tree, unless this user cannot write there
@@ -123,12 +136,51 @@ costruisci() {
     opzioni+=(-DBUILD_TESTING=OFF)
   fi
   [ -f "$build/CMakeCache.txt" ] && opzioni=("${opzioni[@]:2}") # the generator is chosen once
-  cmake -S . -B "$build" "${opzioni[@]}" >/dev/null
-  if [ "$modo" = test ]; then
-    cmake --build "$build" -j "$(nproc)"
-  else
-    cmake --build "$build" -j "$(nproc)" --target halvora-bundle
+  mkdir -p "$build"
+  if ! cmake -S . -B "$build" "${opzioni[@]}" >"$build/configura.log" 2>&1; then
+    fallito "Configuring the build" "$build/configura.log"
   fi
+  local obiettivo=()
+  [ "$modo" = test ] || obiettivo=(--target halvora-bundle)
+  echo "Building in $build (its output: $build/costruisci.log)."
+  # The output to the log; on a terminal, the step count in one line.
+  if ! cmake --build "$build" -j "$(nproc)" "${obiettivo[@]}" 2>&1 | avanzamento "$build/costruisci.log"; then
+    fallito "The build" "$build/costruisci.log"
+  fi
+}
+
+avanzamento() {
+  if [ -t 1 ]; then
+    tee "$1" | awk '/^\[[0-9]+\/[0-9]+\]/ { match($0, /^\[[0-9]+\/[0-9]+\]/); printf "\r  %s", substr($0, RSTART, RLENGTH); fflush() }
+      END { printf "\r\n" }'
+  else
+    cat > "$1"
+  fi
+}
+
+# A failed step: the end of its log, and the packages it could not find.
+fallito() {
+  local passo=$1 log=$2 assenti
+  echo "$passo failed. Its errors, then the end of $log:" >&2
+  grep -E '^FAILED: |error: |CMake Error' "$log" | head -n 20 >&2 || true
+  echo ... >&2
+  tail -n 20 "$log" >&2
+  # pkg-config's and CMake's words for what is not installed.
+  assenti=$(grep -oE "Package '[^']+'[^,]*, required by '[^']*', not found|No package '[^']+' found|Could NOT find [A-Za-z0-9_]+|Could not find a package configuration file provided by \"[^\"]+\"|Could not find [A-Za-z0-9_-]+ using the following names|fatal error: [^:]+: No such file or directory" "$log" | sort -u || true)
+  if [ -n "$assenti" ]; then
+    echo >&2
+    echo "Not found:" >&2
+    sed 's/^/  /' <<<"$assenti" >&2
+    local parti=(run build) listati
+    [ "$modo" = test ] && parti+=(test)
+    listati=$(mancanti $(pacchetti "${parti[@]}") | tr '\n' ' ')
+    if [ -n "$listati" ]; then
+      echo "Listed Debian packages that are not installed: $listati" >&2
+    else
+      echo "Every package scripts/debian-packages.txt lists is installed: the one that provides it is missing from the list." >&2
+    fi
+  fi
+  exit 1
 }
 
 # Everything started for the run, stopped however it ends.
@@ -179,6 +231,41 @@ schermo_virtuale() {
   echo "  XAUTHORITY=$XAUTHORITY DISPLAY=$DISPLAY $build/Halvora.app/halvora-cattura -x halvora.png"
 }
 
+# The copies of Halvora this user runs (the hot key's short-lived
+# commands aside), on the display given or on any.
+copie_in_corso() {
+  local p display
+  for p in $(pgrep -u "$(id -u)" -x halvora || true); do
+    grep -qaxE -- '--apri-chiudi|--libera-tasto' <(tr '\0' '\n' < "/proc/$p/cmdline" 2>/dev/null) && continue
+    if [ -n "${1:-}" ]; then
+      display=$(tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | sed -n 's/^DISPLAY=//p')
+      [ "$display" = "$1" ] || continue
+    fi
+    echo "$p"
+  done
+}
+
+# Where a running copy comes from, as the user knows it.
+quale_copia() {
+  local eseguibile
+  eseguibile=$(readlink "/proc/$1/exe" 2>/dev/null || echo "?")
+  eseguibile=${eseguibile% (deleted)}
+  case "$eseguibile" in
+    "$HOME"/Applications/*) echo "the installed copy, ${eseguibile%/*} (pid $1)" ;;
+    "$build"/*) echo "an earlier run of this build, ${eseguibile%/*} (pid $1)" ;;
+    *) echo "${eseguibile%/*} (pid $1)" ;;
+  esac
+}
+
+# Asks a copy to quit as the settings' "Esci" does (SIGTERM ends its event
+# loop, and it gives the hot key back); one that has not ended 5 s later is
+# killed, and its watcher gives the key back.
+chiudi_copia() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+}
+
 ancora_in_uso() {
   local p
   for p in $(pgrep -u "$(id -u)" -x halvora); do
@@ -211,6 +298,14 @@ esegui() {
   fi
   # halvora:// links open in the copy whose entry the application writes.
   xdg-mime default halvora.desktop x-scheme-handler/halvora 2>/dev/null || true
+  # One copy runs per user and display, and a new one hands over to it: the
+  # one running is asked to quit, so that what was just built runs.
+  local p
+  for p in $(copie_in_corso "${DISPLAY:-}"); do
+    echo "Halvora already runs here: $(quale_copia "$p"). Asking it to quit."
+    chiudi_copia "$p"
+  done
+  echo "Halvora runs from $build/Halvora.app. It holds this terminal: Ctrl+C here, or Esci in its settings, stops it."
   local esito=0
   HALVORA_AVVIO="$privata" "$build/Halvora.app/halvora" || esito=$?
   # A copy it handed over to (the installed one, another language) still
@@ -218,8 +313,90 @@ esegui() {
   if [ ${#avviati[@]} -gt 0 ]; then
     while ancora_in_uso; do sleep 1; done
   fi
-  [ $esito -ne 0 ] || echo "Halvora has ended. To start it again: Halvora in the applications menu."
+  local dopo
+  dopo=$(copie_in_corso "${DISPLAY:-}" | head -n 1)
+  if [ -n "$dopo" ]; then
+    echo "This build has ended; Halvora goes on from $(quale_copia "$dopo")."
+  elif [ $esito -eq 0 ]; then
+    echo "Halvora has ended. To start it again: Halvora in the applications menu."
+  fi
   return $esito
+}
+
+# Every copy quit, its hot key given back, the installed copy and the
+# desktop's entries for it removed; the user's data stays unless --all.
+rimuovi() {
+  local tutto=0 casa config dati cache
+  [ "${1:-}" = --all ] && tutto=1
+  casa=$(getent passwd "$(id -u)" | cut -d: -f6 || true)
+  casa=${casa:-$HOME}
+  config=${XDG_CONFIG_HOME:-$HOME/.config}
+  dati=${XDG_DATA_HOME:-$HOME/.local/share}
+  cache=${XDG_CACHE_HOME:-$HOME/.cache}
+  build=$radice/build
+  local p
+  for p in $(copie_in_corso); do
+    echo "Quitting $(quale_copia "$p")."
+    chiudi_copia "$p"
+  done
+  # A copy that quit gave its hot key back; one killed long ago may have
+  # left it with the desktop (sway, GNOME, KDE): this frees it.
+  local e
+  for e in "$casa/Applications/Halvora.app/halvora" "$build/Halvora.app/halvora"; do
+    if [ -x "$e" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+      timeout 20 "$e" --libera-tasto >/dev/null 2>&1 || true
+      break
+    fi
+  done
+  local via=() f
+  # The installed copy, and what an interrupted install or update left beside it.
+  for f in "$casa/Applications/Halvora.app" "$casa"/Applications/.Halvora.app.sosta-* \
+           "$casa"/Applications/.Halvora.app.vecchia-* "$casa"/Applications/.aggiornamento-* \
+           "$dati/applications/halvora.desktop" "$dati"/applications/.salvataggio-??????.halvora.desktop \
+           "$config/autostart/halvora.desktop" "$config"/autostart/.salvataggio-??????.halvora.desktop; do
+    [ -e "$f" ] || [ -L "$f" ] || continue
+    rm -rf -- "$f"
+    via+=("$f")
+  done
+  rmdir "$casa/Applications" 2>/dev/null && via+=("$casa/Applications (left empty)")
+  for f in "$config/mimeapps.list" "$config"/*-mimeapps.list "$dati/applications/mimeapps.list"; do
+    [ -f "$f" ] && grep -q '^x-scheme-handler/halvora=' "$f" || continue
+    sed -i '/^x-scheme-handler\/halvora=/d' "$f"
+    via+=("halvora:// links' default in $f")
+  done
+  # The menu's index of who opens what, where there is one, forgets the entry.
+  if [ -f "$dati/applications/mimeinfo.cache" ] && command -v update-desktop-database >/dev/null; then
+    update-desktop-database -q "$dati/applications" || true
+  fi
+  if [ ${#via[@]} -eq 0 ]; then
+    echo "Nothing of Halvora was installed: no copy, menu or login entry to remove."
+  else
+    echo "Removed:"
+    printf '  %s\n' "${via[@]}"
+  fi
+  # Hers: settings, memos, the tray's files, the agenda's own calendars;
+  # the clipboard's long copies; GStreamer's list of its plugins, which it
+  # makes again for whoever needs it.
+  local suoi=("$config/Halvora" "$dati/Halvora" "$cache/Halvora" "$cache/gstreamer-1.0") restano=()
+  for f in "${suoi[@]}"; do
+    [ -e "$f" ] || continue
+    if [ $tutto -eq 1 ]; then
+      rm -rf -- "$f"
+      echo "Removed $f"
+    else
+      restano+=("$f ($(du -sh -- "$f" 2>/dev/null | cut -f1))")
+    fi
+  done
+  if [ ${#restano[@]} -gt 0 ]; then
+    echo "Left as they are: your settings ($config/Halvora), memos, tray files and the agenda's own calendars ($dati/Halvora), caches:"
+    printf '  %s\n' "${restano[@]}"
+    echo "To remove them too: bash scripts/halvora.sh remove --all"
+  fi
+  local b
+  for b in "$radice/build" "$radice/build-sanitizzatori" "${XDG_CACHE_HOME:-$HOME/.cache}/halvora/build"; do
+    [ -d "$b" ] && echo "The build folder $b takes $(du -sh -- "$b" 2>/dev/null | cut -f1): rm -rf '$b' deletes it."
+  done
+  true
 }
 
 # As root some tests run what they built as another user: the Wayland
@@ -278,6 +455,11 @@ prova() {
   return $esito
 }
 
+if [ "$modo" = remove ]; then
+  consegna_all_utente
+  rimuovi "${2:-}"
+  exit 0
+fi
 installa_pacchetti
 consegna_all_utente
 build=$(cartella_build)

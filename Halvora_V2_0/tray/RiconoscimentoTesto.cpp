@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -110,6 +111,9 @@ std::optional<QString> RiconoscimentoTesto::riconosciTesto(const QImage& immagin
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(grigia.constBits(), grigia.width(), grigia.height(), 1, int(grigia.bytesPerLine()));
     api.SetSourceResolution(300);
+    // The engine's threads spin while they wait for one another: on a busy
+    // computer a page then took minutes. They take only the cores left free.
+    omp_set_dynamic(1);
     tesseract::ETEXT_DESC monitor;
     monitor.cancel = annulla;
     monitor.cancel_this = const_cast<Interruzione*>(&stop);
