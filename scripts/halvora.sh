@@ -209,8 +209,6 @@ esegui() {
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$privata/bus"
     for _ in $(seq 50); do [ -S "$privata/bus" ] && break; sleep 0.1; done
   fi
-  # halvora:// links open in the copy whose entry the application writes.
-  xdg-mime default halvora.desktop x-scheme-handler/halvora 2>/dev/null || true
   local esito=0
   HALVORA_AVVIO="$privata" "$build/Halvora.app/halvora" || esito=$?
   # A copy it handed over to (the installed one, another language) still

@@ -25,6 +25,8 @@
 #include "X11Scala.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <malloc.h>
 #include <QLocale>
 #include <QSslCertificate>
@@ -49,6 +51,9 @@ constexpr long kMsPerUscire = 1800;
 // How long of it the way out waits for the desktop to take the hot key back
 // (a few milliseconds as a rule).
 constexpr int kMsPerCongedoTasto = 700;
+// How long a launch waits for a copy that holds the single-instance lock
+// to start listening.
+constexpr qint64 kMsPerCopiaInAvvio = 10000;
 
 // Whether the desktop holds the hot key (sway, KDE, GNOME) rather than the X server.
 bool tastoDelDesktop()
@@ -189,7 +194,15 @@ int Avvio::esegui(int argc, char* argv[], const Configurazione& c)
     IstanzaSingola istanza;
     if (istanza.consegnaAllaPrimaIstanza(argomenti))
         return 0;
-    istanza.diventaPrima();
+    // A copy that holds the place without answering yet is starting: the
+    // texts go to it once it listens.
+    QElapsedTimer inAttesa;
+    inAttesa.start();
+    while (!istanza.diventaPrima() && istanza.occupataDaAltra() && inAttesa.elapsed() < kMsPerCopiaInAvvio) {
+        if (istanza.consegnaAllaPrimaIstanza(argomenti, 200))
+            return 0;
+        QThread::msleep(100);
+    }
     installaUscitaSuSegnale(app);
 
     const QString lingua = Traduzioni::installa(LinguaManager::linguaAllAvvio(UserDefaults::shared())).codice();
@@ -274,10 +287,7 @@ int Avvio::esegui(int argc, char* argv[], const Configurazione& c)
     if (!NotchGeometry::isRunningFromTemporaryLocation(posizione))
         QThreadPool::globalInstance()->start([eseguibile = RegistrazioneCopia::copiaDaAvviare(posizione)] {
             AvvioAlLoginXdg avvio = AvvioAlLoginXdg::perUtente(eseguibile);
-            RegistrazioneCopia::aggiorna(
-                eseguibile,
-                QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications"),
-                avvio);
+            RegistrazioneCopia::aggiorna(eseguibile, RegistrazioneCopia::Cartelle::perUtente(), avvio);
         });
     QObject::connect(&statoDesktop, &StatoDesktop::desktopCambiato, &delegate, &AppDelegate::activeSpaceDidChange);
     QObject::connect(&frontale, &FrontApplication::changed, &delegate, [&] {
