@@ -3,6 +3,7 @@
 #include "AperturaDisplay.h"
 #include "AppDelegate.h"
 #include "BarraSchede.h"
+#include "CartellaSicura.h"
 #include "AvvioAlLoginXdg.h"
 #include "CompositoreFrontApplication.h"
 #include "CustodeTasto.h"
@@ -284,11 +285,17 @@ int Avvio::esegui(int argc, char* argv[], const Configurazione& c)
     delegate.applicationDidFinishLaunching();
     // The menu, URLs and login start the installed copy when there is one,
     // else this one.
-    if (!NotchGeometry::isRunningFromTemporaryLocation(posizione))
-        QThreadPool::globalInstance()->start([eseguibile = RegistrazioneCopia::copiaDaAvviare(posizione)] {
-            AvvioAlLoginXdg avvio = AvvioAlLoginXdg::perUtente(eseguibile);
-            RegistrazioneCopia::aggiorna(eseguibile, RegistrazioneCopia::Cartelle::perUtente(), avvio);
-        });
+    // A copy where others may change it or that may vanish registers
+    // nothing: an entry would run what is found there later.
+    QThreadPool::globalInstance()->start([eseguibile = RegistrazioneCopia::copiaDaAvviare(posizione),
+                                          registrabile = !NotchGeometry::isRunningFromTemporaryLocation(posizione)
+                                                         && posizione.sicura] {
+        AvvioAlLoginXdg avvio = AvvioAlLoginXdg::perUtente(eseguibile);
+        const auto cartelle = RegistrazioneCopia::Cartelle::perUtente();
+        RegistrazioneCopia::rimuoviVociInsicure(cartelle, avvio.percorsoVoce());
+        if (registrabile && CartellaSicura::sicura(eseguibile))
+            RegistrazioneCopia::aggiorna(eseguibile, cartelle, avvio);
+    });
     QObject::connect(&statoDesktop, &StatoDesktop::desktopCambiato, &delegate, &AppDelegate::activeSpaceDidChange);
     QObject::connect(&frontale, &FrontApplication::changed, &delegate, [&] {
         const auto app = frontale.current();

@@ -1,6 +1,7 @@
 #include "RegistrazioneCopia.h"
 
 #include "AvvioAlLoginXdg.h"
+#include "CartellaSicura.h"
 #include "SalvataggioSicuro.h"
 
 #include <QDir>
@@ -115,6 +116,52 @@ QString percorsoPerVoce(const QString& eseguibile, const QString& cartella)
         return eseguibile;
     }
     return collegamento;
+}
+
+QString programmaDiExec(const QString& valore)
+{
+    // The file format's escapes first, then the quoting of the argument.
+    QString testo;
+    for (qsizetype i = 0; i < valore.size(); ++i) {
+        if (valore[i] == QLatin1Char('\\') && i + 1 < valore.size()) {
+            const QChar c = valore[++i];
+            testo += c == QLatin1Char('s') ? QChar(' ') : c == QLatin1Char('n') ? QChar('\n')
+                   : c == QLatin1Char('t') ? QChar('\t') : c == QLatin1Char('r') ? QChar('\r') : c;
+        } else {
+            testo += valore[i];
+        }
+    }
+    testo = testo.trimmed();
+    if (!testo.startsWith(QLatin1Char('"')))
+        return testo.section(QLatin1Char(' '), 0, 0);
+    QString programma;
+    for (qsizetype i = 1; i < testo.size() && testo[i] != QLatin1Char('"'); ++i) {
+        if (testo[i] == QLatin1Char('\\') && i + 1 < testo.size())
+            ++i;
+        programma += testo[i];
+    }
+    return programma;
+}
+
+void rimuoviVociInsicure(const Cartelle& cartelle, const QString& voceLogin)
+{
+    const QString collegamento = QDir(cartelle.collegamento).filePath(QStringLiteral("halvora"));
+    for (const QString& voce : {QDir(cartelle.voci).filePath(QString::fromLatin1(kVoce)), voceLogin}) {
+        QString exec;
+        for (const QString& riga : QString::fromUtf8(leggi(voce)).split(QLatin1Char('\n')))
+            if (riga.startsWith(QLatin1String("Exec=")))
+                exec = riga.mid(5);
+        if (exec.isEmpty())
+            continue;
+        QString programma = programmaDiExec(exec);
+        if (programma == collegamento)
+            programma = QFileInfo(collegamento).symLinkTarget();
+        if (!programma.isEmpty() && CartellaSicura::sicura(programma))
+            continue;
+        QFile::remove(voce);
+        if (programma != programmaDiExec(exec))
+            QFile::remove(collegamento);
+    }
 }
 
 std::optional<QString> aggiorna(const QString& eseguibile, const Cartelle& cartelle, AvvioAlLogin& avvio)

@@ -44,6 +44,15 @@ QString conGestorePredefinito(const QString& testo);
 // 12's generic xdg-open does not unquote; itself when even that fails.
 QString percorsoPerVoce(const QString& eseguibile, const QString& cartella);
 
+// The program an entry's Exec= value starts, its quotes and escapes undone.
+QString programmaDiExec(const QString& valore);
+
+// Removes the menu entry, the link it may start through and the login
+// entry `voceLogin` where they start a program in a place that is not
+// safe (CartellaSicura): left from a copy run there, they would run
+// whatever another user puts there later.
+void rimuoviVociInsicure(const Cartelle& cartelle, const QString& voceLogin);
+
 // Writes the menu entry unless it already starts `eseguibile`, makes it
 // the default handler of halvora:// links and refreshes the desktop
 // database when something changed, and registers the login item again

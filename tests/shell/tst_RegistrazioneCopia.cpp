@@ -1,5 +1,7 @@
 #include "AvvioAlLoginXdg.h"
+#include "CartellaSicura.h"
 #include "RegistrazioneCopia.h"
+#include "TestOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestRegistrazioneCopia : public QObject {
     Q_OBJECT
@@ -144,6 +148,67 @@ private slots:
         QVERIFY(p.waitForFinished(20000));
         QVERIFY2(p.exitCode() == 0, p.readAll().constData());
         QCOMPARE(leggi(d.filePath("log")), url.toUtf8() + '\n');
+    }
+
+    void placesOthersCanChangeAreNotSafe_data()
+    {
+        QTest::addColumn<QString>("percorso"); // under a private folder outside /tmp unless absolute
+        QTest::addColumn<uint>("modo");        // of the folder "c" on the way
+        QTest::addColumn<bool>("sicura");
+        QTest::newRow("own folder") << "c/Halvora.app/halvora" << 0755u << true;
+        QTest::newRow("world-writable") << "c/Halvora.app/halvora" << 0777u << false;
+        QTest::newRow("sticky") << "c/Halvora.app/halvora" << 01777u << true;
+        QTest::newRow("tmp") << "/tmp/x/Halvora.app/halvora" << 0755u << false;
+        QTest::newRow("var tmp, gone") << "/var/tmp/nessuna/Halvora.app/halvora" << 0755u << false;
+        QTest::newRow("shm") << "/dev/shm/Halvora.app/halvora" << 0755u << false;
+        QTest::newRow("removable") << "/media/chiavetta/Halvora.app/halvora" << 0755u << false;
+    }
+    void placesOthersCanChangeAreNotSafe()
+    {
+        QFETCH(QString, percorso);
+        QFETCH(uint, modo);
+        QFETCH(bool, sicura);
+        QVERIFY(QDir().mkpath(cartellaOutputTest()));
+        QTemporaryDir d(cartellaOutputTest() + "/sicura-XXXXXX");
+        QVERIFY(QDir().mkpath(d.filePath("c")));
+        QVERIFY(::chmod(QFile::encodeName(d.filePath("c")).constData(), modo) == 0);
+        const QString p = percorso.startsWith('/') ? percorso : d.filePath(percorso);
+        QCOMPARE(CartellaSicura::sicura(p), sicura);
+    }
+
+    void entriesIntoAPlaceAnotherUserCanFillAreRemoved()
+    {
+        if (::getuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+            QSKIP("another user needs root and setpriv");
+        QVERIFY(QDir().mkpath(cartellaOutputTest()));
+        QTemporaryDir d(cartellaOutputTest() + "/piantata-XXXXXX");
+        QVERIFY(::chmod(QFile::encodeName(d.path()).constData(), 0755) == 0);
+        QVERIFY(QDir().mkpath(d.filePath("comune")));
+        QVERIFY(::chmod(QFile::encodeName(d.filePath("comune")).constData(), 0777) == 0);
+        // Entries a copy run from there left, before this check; then the
+        // copy went and another user put a program of hers in its place.
+        const QString eseguibile = d.filePath("comune/Hal vora.app/halvora");
+        const RegistrazioneCopia::Cartelle cartelle{d.filePath("data/applications"), d.filePath("data/Halvora"),
+                                                    d.filePath("config/mimeapps.list")};
+        AvvioAlLoginXdg avvio(d.filePath("config/autostart"), eseguibile);
+        QVERIFY(!RegistrazioneCopia::aggiorna(eseguibile, cartelle, avvio) && !avvio.registra());
+        QVERIFY(QFile::exists(d.filePath("data/Halvora/halvora").toUtf8()) || QFileInfo(d.filePath("data/Halvora/halvora")).isSymLink());
+        QProcess altra;
+        altra.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c",
+                                "mkdir -p \"$1\" && printf '#!/bin/sh\\nid > /dev/null\\n' > \"$1/halvora\"", "sh",
+                                QFileInfo(eseguibile).path()});
+        QVERIFY(altra.waitForFinished(10000) && altra.exitCode() == 0);
+        QVERIFY(QFile::exists(eseguibile));
+        QVERIFY(!CartellaSicura::sicura(eseguibile));
+        RegistrazioneCopia::rimuoviVociInsicure(cartelle, avvio.percorsoVoce());
+        QVERIFY(!QFile::exists(cartelle.voci + "/halvora.desktop"));
+        QVERIFY(!QFile::exists(avvio.percorsoVoce()));
+        QVERIFY(!QFileInfo(d.filePath("data/Halvora/halvora")).isSymLink());
+        // A safe copy's entries stay.
+        const QString propria = d.filePath("mia/Halvora.app/halvora");
+        QVERIFY(!RegistrazioneCopia::aggiorna(propria, cartelle, avvio));
+        RegistrazioneCopia::rimuoviVociInsicure(cartelle, avvio.percorsoVoce());
+        QVERIFY(QFile::exists(cartelle.voci + "/halvora.desktop"));
     }
 
     void theDesktopStartsTheInstalledCopyWhenThereIsOne()
