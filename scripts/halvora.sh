@@ -296,8 +296,6 @@ esegui() {
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$privata/bus"
     for _ in $(seq 50); do [ -S "$privata/bus" ] && break; sleep 0.1; done
   fi
-  # halvora:// links open in the copy whose entry the application writes.
-  xdg-mime default halvora.desktop x-scheme-handler/halvora 2>/dev/null || true
   # One copy runs per user and display, and a new one hands over to it: the
   # one running is asked to quit, so that what was just built runs.
   local p

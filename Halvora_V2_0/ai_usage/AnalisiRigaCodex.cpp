@@ -6,8 +6,26 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace RigaCodex {
+
+namespace {
+
+// The longest window still counted as a session: a day. Codex writes 300
+// for the five-hour window and 10080 for the weekly one.
+constexpr double kMinutiSessione = 24 * 60;
+
+} // namespace
+
+std::optional<bool> settimanalePerDurata(const QJsonValue& valore)
+{
+    const QJsonValue minuti = valore.toObject().value(QLatin1String("window_minutes"));
+    if (!minuti.isDouble() || !std::isfinite(minuti.toDouble()) || minuti.toDouble() <= 0)
+        return std::nullopt;
+    return minuti.toDouble() > kMinutiSessione;
+}
 
 std::optional<LimiteIA> analizzaFinestra(const QJsonValue& valore, const QDateTime& base)
 {
@@ -49,8 +67,26 @@ std::optional<LetturaUsoIA> analizzaRiga(QByteArrayView riga, const QDateTime& r
     if (id.isString() && id.toString() != QLatin1String("codex"))
         return std::nullopt;
     const QDateTime scrittaIl = dataAzzeramento(radice.value(QLatin1String("timestamp"))).value_or(ripiego);
-    LetturaUsoIA lettura{FornitoreIA::codex, analizzaFinestra(limiti.value(QLatin1String("primary")), scrittaIl),
-                         analizzaFinestra(limiti.value(QLatin1String("secondary")), scrittaIl), scrittaIl};
+    LetturaUsoIA lettura{FornitoreIA::codex, std::nullopt, std::nullopt, scrittaIl};
+    // Many accounts have only a weekly window and Codex writes it as
+    // "primary": a window goes where its length says, and only one without
+    // a length goes by its slot. Windows with a length are placed first, so
+    // that one without cannot take their place.
+    struct Finestra {
+        QJsonValue valore;
+        bool settimanaleDiSlot;
+    };
+    const std::array<Finestra, 2> finestre{Finestra{limiti.value(QLatin1String("primary")), false},
+                                           Finestra{limiti.value(QLatin1String("secondary")), true}};
+    for (const bool conDurata : {true, false})
+        for (const Finestra& f : finestre) {
+            const auto perDurata = settimanalePerDurata(f.valore);
+            if (perDurata.has_value() != conDurata)
+                continue;
+            auto& posto = perDurata.value_or(f.settimanaleDiSlot) ? lettura.settimana : lettura.sessione;
+            if (!posto)
+                posto = analizzaFinestra(f.valore, scrittaIl);
+        }
     if (!lettura.sessione && !lettura.settimana)
         return std::nullopt;
     return lettura;

@@ -13,6 +13,10 @@ namespace RigaCodex {
 // Lines without these bytes are never parsed.
 inline constexpr QByteArrayView kMarcatore = "\"rate_limits\"";
 
+// Whether a window is the weekly one by its "window_minutes" (longer than
+// a day); none when it gives no usable length.
+std::optional<bool> settimanalePerDurata(const QJsonValue& valore);
+
 // One log line; `ripiego` dates it when its "timestamp" is missing or
 // unreadable (the file's modification time).
 std::optional<LetturaUsoIA> analizzaRiga(QByteArrayView riga, const QDateTime& ripiego);

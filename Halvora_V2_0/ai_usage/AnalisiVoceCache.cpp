@@ -1,6 +1,7 @@
 #include "AnalisiVoceCache.h"
 
 #include "AnalisiUsoIA.h"
+#include "CorpoCodificato.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +18,12 @@ namespace VoceCache {
 namespace {
 
 const char kMagiaZstd[] = {'\x28', '\xB5', '\x2F', '\xFD'};
+// The record that ends each stream of an entry; when its flags say so, the
+// last one follows a SHA-256 of the key.
+constexpr quint64 kMagiaFine = 0xF4FA6F45970D41D8ULL;
+constexpr qsizetype kRecordFine = 24;
+constexpr quint32 kConSha256 = 2;
+constexpr qsizetype kSha256 = 32;
 
 quint32 lunghezzaChiave(QByteArrayView byte)
 {
@@ -64,6 +71,73 @@ bool filtraURLUso(const QString& chiave, const QStringList& domini)
     }
     const auto pezzi = resto.first(taglio).split(QChar('/'));
     return pezzi.size() == 2 && !pezzi[0].isEmpty() && pezzi[1] == QLatin1String("usage");
+}
+
+std::optional<Flussi> flussiVoce(QByteArrayView byte, qsizetype inizioCorpo)
+{
+    if (inizioCorpo < kIntestazione || byte.size() < inizioCorpo + 2 * kRecordFine)
+        return std::nullopt;
+    const qsizetype fineRisposta = byte.size() - kRecordFine;
+    if (qFromLittleEndian<quint64>(byte.data() + fineRisposta) != kMagiaFine)
+        return std::nullopt;
+    const quint32 opzioni = qFromLittleEndian<quint32>(byte.data() + fineRisposta + 8);
+    const qint64 lunghezza = qFromLittleEndian<quint32>(byte.data() + fineRisposta + 16);
+    const qint64 inizioRisposta = fineRisposta - ((opzioni & kConSha256) ? kSha256 : 0) - lunghezza;
+    const qint64 fineCorpo = inizioRisposta - kRecordFine;
+    if (fineCorpo < inizioCorpo || qFromLittleEndian<quint64>(byte.data() + fineCorpo) != kMagiaFine)
+        return std::nullopt;
+    return Flussi{byte.sliced(inizioCorpo, fineCorpo - inizioCorpo), byte.sliced(inizioRisposta, lunghezza)};
+}
+
+QList<QByteArray> codificheContenuto(QByteArrayView risposta)
+{
+    // The header lines are kept as one text, its length before it, each
+    // line ended by a NUL; the first is the status line.
+    static const QByteArray stato = QByteArrayLiteral("HTTP/");
+    for (qsizetype da = risposta.indexOf(stato); da >= 4; da = risposta.indexOf(stato, da + 1)) {
+        const qint64 n = qFromLittleEndian<quint32>(risposta.data() + da - 4);
+        if (n > risposta.size() - da)
+            continue;
+        QList<QByteArray> codifiche;
+        const QList<QByteArray> righe = risposta.sliced(da, n).toByteArray().split('\0');
+        for (const QByteArray& riga : righe) {
+            const qsizetype dueP = riga.indexOf(':');
+            if (dueP < 0 || riga.first(dueP).trimmed().toLower() != "content-encoding")
+                continue;
+            for (const QByteArray& c : riga.sliced(dueP + 1).split(','))
+                if (const QByteArray t = c.trimmed().toLower(); !t.isEmpty() && t != "identity")
+                    codifiche.append(t);
+        }
+        return codifiche;
+    }
+    return {};
+}
+
+std::optional<QByteArray> decodifica(QByteArrayView corpo, const QList<QByteArray>& codifiche)
+{
+    constexpr auto massimo = static_cast<qsizetype>(kUscitaMassima);
+    if (codifiche.isEmpty()) {
+        if (corpo.isEmpty() || corpo.size() > massimo)
+            return std::nullopt;
+        return corpo.toByteArray();
+    }
+    // The last encoding applied is undone first.
+    QByteArray dati = corpo.toByteArray();
+    for (auto c = codifiche.crbegin(); c != codifiche.crend(); ++c) {
+        std::optional<QByteArray> passo;
+        if (*c == "zstd")
+            passo = decomprimiZstd(dati);
+        else if (*c == "gzip" || *c == "x-gzip")
+            passo = CorpoCodificato::inflaZlib(dati, true, massimo);
+        else if (*c == "deflate")
+            passo = CorpoCodificato::inflaZlib(dati, false, massimo);
+        else if (*c == "br")
+            passo = CorpoCodificato::decomprimiBrotli(dati, massimo);
+        if (!passo)
+            return std::nullopt;
+        dati = std::move(*passo);
+    }
+    return dati;
 }
 
 std::optional<QByteArray> decomprimiZstd(QByteArrayView corpo)
@@ -148,9 +222,13 @@ std::optional<LetturaUsoIA> analizzaVoce(QByteArrayView byte, const QDateTime& s
     if (!chiave || !filtraURLUso(*chiave, domini))
         return std::nullopt;
     const qsizetype inizioCorpo = kIntestazione + static_cast<qsizetype>(lunghezzaChiave(byte));
-    if (byte.size() <= inizioCorpo + 4 || byte.sliced(inizioCorpo, 4) != QByteArrayView(kMagiaZstd, 4))
-        return std::nullopt;
-    const auto risposta = decomprimiZstd(byte.sliced(inizioCorpo));
+    std::optional<QByteArray> risposta;
+    if (const auto flussi = flussiVoce(byte, inizioCorpo))
+        risposta = decodifica(flussi->corpo, codificheContenuto(flussi->risposta));
+    // An entry still being written has no end records yet: only a zstd
+    // frame tells where it ends by itself.
+    else if (byte.size() > inizioCorpo + 4 && byte.sliced(inizioCorpo, 4) == QByteArrayView(kMagiaZstd, 4))
+        risposta = decomprimiZstd(byte.sliced(inizioCorpo));
     if (!risposta)
         return std::nullopt;
     return analizzaRisposta(*risposta, scrittaIl);

@@ -21,6 +21,10 @@ bool eLog(const QString& nome)
 
 QString LettoreCodex::radicePredefinita()
 {
+    // Codex keeps its sessions under CODEX_HOME when that is set.
+    const QString codex = qEnvironmentVariable("CODEX_HOME");
+    if (!codex.isEmpty())
+        return QDir(codex).absoluteFilePath(QStringLiteral("sessions"));
     return cartellaCasaReale() + QStringLiteral("/.codex/sessions");
 }
 

@@ -12,7 +12,7 @@ class LettoreCodex final : public LettoreUsoIA {
 public:
     using Orologio = std::function<QDateTime()>;
 
-    // ~/.codex/sessions under the real home folder.
+    // $CODEX_HOME/sessions, else ~/.codex/sessions under the real home folder.
     static QString radicePredefinita();
 
     explicit LettoreCodex(Orologio ora, QString radice = radicePredefinita());

@@ -1,5 +1,6 @@
 #include "NotchGeometry.h"
 
+#include "CartellaSicura.h"
 #include "CasaReale.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,8 @@ Posizione Posizione::risolta() const
 {
     // A linked ~/Applications or home folder: the running bundle comes
     // resolved by the system, so the other side must be too.
-    return {percorsoRisolto(bundle), percorsoRisolto(eseguibile), percorsoRisolto(home), percorsoRisolto(applicazioni)};
+    return {percorsoRisolto(bundle), percorsoRisolto(eseguibile), percorsoRisolto(home), percorsoRisolto(applicazioni),
+            sicura};
 }
 
 QString Posizione::destinazione() const
@@ -57,7 +59,9 @@ Posizione Posizione::corrente(const QString& applicazioni)
     p.bundle = QCoreApplication::applicationDirPath();
     p.home = QDir::homePath();
     p.applicazioni = applicazioni.isEmpty() ? cartellaApplicazioni() : applicazioni;
-    return p.risolta();
+    p = p.risolta();
+    p.sicura = CartellaSicura::sicura(p.eseguibile);
+    return p;
 }
 
 namespace {

@@ -30,6 +30,9 @@ struct Posizione {
     // Where installed copies live: ~/Applications of the real home folder
     // for the running process.
     QString applicazioni = QStringLiteral("/Applications");
+    // Only its user (or the system) can change where it lies, and it does
+    // not vanish (CartellaSicura): it may be registered with the desktop.
+    bool sicura = true;
 
     // The same places with their symbolic links resolved.
     Posizione risolta() const;

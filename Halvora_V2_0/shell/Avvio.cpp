@@ -3,6 +3,7 @@
 #include "AperturaDisplay.h"
 #include "AppDelegate.h"
 #include "BarraSchede.h"
+#include "CartellaSicura.h"
 #include "AvvioAlLoginXdg.h"
 #include "CompositoreFrontApplication.h"
 #include "CustodeTasto.h"
@@ -25,6 +26,8 @@
 #include "X11Scala.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <malloc.h>
 #include <QLocale>
 #include <QSslCertificate>
@@ -49,6 +52,9 @@ constexpr long kMsPerUscire = 1800;
 // How long of it the way out waits for the desktop to take the hot key back
 // (a few milliseconds as a rule).
 constexpr int kMsPerCongedoTasto = 700;
+// How long a launch waits for a copy that holds the single-instance lock
+// to start listening.
+constexpr qint64 kMsPerCopiaInAvvio = 10000;
 
 // Whether the desktop holds the hot key (sway, KDE, GNOME) rather than the X server.
 bool tastoDelDesktop()
@@ -189,7 +195,15 @@ int Avvio::esegui(int argc, char* argv[], const Configurazione& c)
     IstanzaSingola istanza;
     if (istanza.consegnaAllaPrimaIstanza(argomenti))
         return 0;
-    istanza.diventaPrima();
+    // A copy that holds the place without answering yet is starting: the
+    // texts go to it once it listens.
+    QElapsedTimer inAttesa;
+    inAttesa.start();
+    while (!istanza.diventaPrima() && istanza.occupataDaAltra() && inAttesa.elapsed() < kMsPerCopiaInAvvio) {
+        if (istanza.consegnaAllaPrimaIstanza(argomenti, 200))
+            return 0;
+        QThread::msleep(100);
+    }
     installaUscitaSuSegnale(app);
 
     const QString lingua = Traduzioni::installa(LinguaManager::linguaAllAvvio(UserDefaults::shared())).codice();
@@ -271,14 +285,17 @@ int Avvio::esegui(int argc, char* argv[], const Configurazione& c)
     delegate.applicationDidFinishLaunching();
     // The menu, URLs and login start the installed copy when there is one,
     // else this one.
-    if (!NotchGeometry::isRunningFromTemporaryLocation(posizione))
-        QThreadPool::globalInstance()->start([eseguibile = RegistrazioneCopia::copiaDaAvviare(posizione)] {
-            AvvioAlLoginXdg avvio = AvvioAlLoginXdg::perUtente(eseguibile);
-            RegistrazioneCopia::aggiorna(
-                eseguibile,
-                QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications"),
-                avvio);
-        });
+    // A copy where others may change it or that may vanish registers
+    // nothing: an entry would run what is found there later.
+    QThreadPool::globalInstance()->start([eseguibile = RegistrazioneCopia::copiaDaAvviare(posizione),
+                                          registrabile = !NotchGeometry::isRunningFromTemporaryLocation(posizione)
+                                                         && posizione.sicura] {
+        AvvioAlLoginXdg avvio = AvvioAlLoginXdg::perUtente(eseguibile);
+        const auto cartelle = RegistrazioneCopia::Cartelle::perUtente();
+        RegistrazioneCopia::rimuoviVociInsicure(cartelle, avvio.percorsoVoce());
+        if (registrabile && CartellaSicura::sicura(eseguibile))
+            RegistrazioneCopia::aggiorna(eseguibile, cartelle, avvio);
+    });
     QObject::connect(&statoDesktop, &StatoDesktop::desktopCambiato, &delegate, &AppDelegate::activeSpaceDidChange);
     QObject::connect(&frontale, &FrontApplication::changed, &delegate, [&] {
         const auto app = frontale.current();

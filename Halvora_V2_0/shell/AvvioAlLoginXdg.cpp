@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -53,8 +54,20 @@ bool AvvioAlLoginXdg::registrato() const
     return valoreVoce(testo, QStringLiteral("X-GNOME-Autostart-enabled")) != QLatin1String("false");
 }
 
+bool AvvioAlLoginXdg::percorsoSemplice(const QString& percorso)
+{
+    // Only what needs no quotes in Exec= and no care in a shell word:
+    // Debian 12's xdg-open takes the first word of Exec= as it is.
+    static const QString ammessi = QStringLiteral("/._-+,:@=");
+    return !percorso.isEmpty() && std::all_of(percorso.begin(), percorso.end(), [](QChar c) {
+        return c.isLetterOrNumber() || ammessi.contains(c);
+    });
+}
+
 QString AvvioAlLoginXdg::comandoExec(const QString& eseguibile)
 {
+    if (percorsoSemplice(eseguibile))
+        return eseguibile;
     // Quoted argument first, then the file format's own escapes on top.
     QString citato = QStringLiteral("\"");
     for (const QChar c : eseguibile) {

@@ -16,9 +16,11 @@ public:
     std::optional<QString> annullaRegistrazione() override;
 
     QString percorsoVoce() const;
-    // The entry's Exec= value for a program path, quoted as desktop
-    // entries require.
+    // The entry's Exec= value for a program path: the path as it is when
+    // it is simple, else quoted as desktop entries require.
     static QString comandoExec(const QString& eseguibile);
+    // Letters, digits and /._-+,:@= only.
+    static bool percorsoSemplice(const QString& percorso);
 
 private:
     QString cartella_;

@@ -59,7 +59,7 @@ SettingsManager::SettingsManager(UserDefaults& defaults, AvvioAlLogin& login, No
     stoSincronizzando_ = true;
     setLaunchAtLogin(login_.registrato());
     stoSincronizzando_ = false;
-    avvioAlLoginDisponibile_ = !NotchGeometry::isRunningFromTemporaryLocation(posizione_);
+    avvioAlLoginDisponibile_ = !NotchGeometry::isRunningFromTemporaryLocation(posizione_) && posizione_.sicura;
 }
 
 std::optional<QString> SettingsManager::nonSalvata(const QString& chiave) const
@@ -93,7 +93,7 @@ void SettingsManager::setLaunchAtLogin(bool v)
 
 void SettingsManager::applicaAvvioAlLogin()
 {
-    if (NotchGeometry::isRunningFromTemporaryLocation(posizione_))
+    if (NotchGeometry::isRunningFromTemporaryLocation(posizione_) || !posizione_.sicura)
         return;
     const std::optional<QString> errore = launchAtLogin_ ? login_.registra() : login_.annullaRegistrazione();
     if (!errore) {

@@ -7,6 +7,8 @@
 #include <QtEndian>
 
 #include <sys/time.h>
+#include <brotli/encode.h>
+#include <zlib.h>
 #include <zstd.h>
 
 namespace FixtureUsoIA {
@@ -29,6 +31,32 @@ QByteArray zstd(const QByteArray& dati, bool conDimensione)
     ZSTD_freeCCtx(c);
     out.truncate(static_cast<qsizetype>(o.pos));
     return out;
+}
+
+QByteArray zlib(const QByteArray& dati, int bit)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, bit, 9, Z_DEFAULT_STRATEGY);
+    QByteArray uscita(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dati.size()))) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dati.data()));
+    z.avail_in = static_cast<uInt>(dati.size());
+    z.next_out = reinterpret_cast<Bytef*>(uscita.data());
+    z.avail_out = static_cast<uInt>(uscita.size());
+    ::deflate(&z, Z_FINISH);
+    uscita.truncate(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return uscita;
+}
+
+QByteArray brotli(const QByteArray& dati)
+{
+    size_t n = BrotliEncoderMaxCompressedSize(static_cast<size_t>(dati.size()));
+    QByteArray uscita(static_cast<qsizetype>(n), '\0');
+    BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT,
+                          static_cast<size_t>(dati.size()), reinterpret_cast<const uint8_t*>(dati.data()), &n,
+                          reinterpret_cast<uint8_t*>(uscita.data()));
+    uscita.truncate(static_cast<qsizetype>(n));
+    return uscita;
 }
 
 QByteArray voce(const Voce& v)
@@ -80,7 +108,9 @@ namespace {
 
 QJsonObject finestra(const Finestra& f)
 {
-    QJsonObject o{{"used_percent", f.usata}, {"window_minutes", 300}};
+    QJsonObject o{{"used_percent", f.usata}};
+    if (f.minuti)
+        o.insert("window_minutes", *f.minuti);
     if (f.azzeraAlle)
         o.insert("resets_at", *f.azzeraAlle);
     if (f.azzeraFra)

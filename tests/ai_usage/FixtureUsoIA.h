@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -16,6 +17,11 @@ namespace FixtureUsoIA {
 // A zstd frame of `dati`; `conDimensione` false writes it as a stream
 // whose header does not carry the content size.
 QByteArray zstd(const QByteArray& dati, bool conDimensione = true);
+
+// `dati` deflated with zlib's window bits `bit` (31: gzip, 15: zlib's
+// wrapper, -15: raw), and compressed by brotli.
+QByteArray zlib(const QByteArray& dati, int bit);
+QByteArray brotli(const QByteArray& dati);
 
 struct Voce {
     QString chiave = QStringLiteral("1/0/_dk_https://claude.ai https://claude.ai https://claude.ai/api/organizations/"
@@ -40,6 +46,7 @@ struct Finestra {
     double usata;
     std::optional<double> azzeraAlle;
     std::optional<double> azzeraFra;
+    std::optional<QJsonValue> minuti = std::nullopt; // "window_minutes"
 };
 // One log line with "rate_limits" (or without, when neither window is set
 // and `senzaLimiti` is true).

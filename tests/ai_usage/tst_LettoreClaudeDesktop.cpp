@@ -4,6 +4,7 @@
 #include "LettoreClaudeDesktop.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 
 using namespace FixtureUsoIA;
@@ -138,6 +139,63 @@ private slots:
             QVERIFY(r);
             QCOMPARE(r->size(), attesi);
         }
+    }
+
+    void entriesChromiumWrote_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("letta");
+        for (const char* c : {"zstd", "gzip", "deflate", "br", "identity"})
+            QTest::newRow(c) << QString(c) + "_0" << true;
+        QTest::newRow("unknown encoding") << "compress_0" << false;
+    }
+    void entriesChromiumWrote()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, letta);
+        QFile f(QStringLiteral(HALVORA_VOCI_CHROMIUM "/") + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray byte = f.readAll();
+        const auto flussi = VoceCache::flussiVoce(byte, 24 + qFromLittleEndian<quint32>(byte.constData() + 12));
+        QVERIFY(flussi);
+        scrivi(cache, "6d8ac60e6df87ab1_0", byte, kT0.addSecs(-30));
+        const auto l = lettore()->leggiUso();
+        QCOMPARE(l.has_value(), letta);
+        if (!l)
+            return;
+        QCOMPARE(l->sessione->percentuale, 37);
+        QCOMPARE(l->settimana->percentuale, 62);
+        QCOMPARE(l->settimana->siAzzera->toSecsSinceEpoch(),
+                 QDateTime(QDate(2026, 3, 6), QTime(8, 0), Qt::UTC).toSecsSinceEpoch());
+    }
+
+    void decodifica_data()
+    {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QByteArrayList>("codifiche");
+        QTest::addColumn<int>("attesi"); // -1: refused
+        const QByteArray json = rispostaNominata(10, 20);
+        const QByteArray limite(262144, ' ');
+        const QByteArray oltre(262145, ' ');
+        QTest::newRow("gzip") << zlib(json, 31) << QByteArrayList{"gzip"} << int(json.size());
+        QTest::newRow("raw deflate") << zlib(json, -15) << QByteArrayList{"deflate"} << int(json.size());
+        QTest::newRow("gzip, then br") << brotli(zlib(json, 31)) << QByteArrayList{"gzip", "br"} << int(json.size());
+        QTest::newRow("gzip at the bound") << zlib(limite, 31) << QByteArrayList{"gzip"} << 262144;
+        QTest::newRow("gzip past the bound") << zlib(oltre, 31) << QByteArrayList{"gzip"} << -1;
+        QTest::newRow("br at the bound") << brotli(limite) << QByteArrayList{"br"} << 262144;
+        QTest::newRow("br bomb") << brotli(QByteArray(50 * 1024 * 1024, ' ')) << QByteArrayList{"br"} << -1;
+        QTest::newRow("plain past the bound") << oltre << QByteArrayList{} << -1;
+        QTest::newRow("gzip cut off") << zlib(json, 31).chopped(4) << QByteArrayList{"gzip"} << -1;
+        QTest::newRow("br cut off") << brotli(json).chopped(2) << QByteArrayList{"br"} << -1;
+        QTest::newRow("unknown") << json << QByteArrayList{"compress"} << -1;
+    }
+    void decodifica()
+    {
+        QFETCH(QByteArray, corpo);
+        QFETCH(QByteArrayList, codifiche);
+        QFETCH(int, attesi);
+        const auto r = VoceCache::decodifica(corpo, codifiche);
+        QCOMPARE(r ? int(r->size()) : -1, attesi);
     }
 
     void analizzaRisposta_data()

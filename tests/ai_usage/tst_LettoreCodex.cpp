@@ -116,6 +116,15 @@ private slots:
         QTest::newRow("truncated") << riga(kT0, 40).chopped(5) << "-";
         QTest::newRow("deep nesting")
             << QByteArray(R"({"payload":{"rate_limits":)") + QByteArray(50000, '[') << "-";
+        // Windows go where their length says, whatever their slot.
+        auto lunga = [](double usata, std::optional<QJsonValue> minuti) { return Finestra{usata, {}, {}, minuti}; };
+        QTest::newRow("weekly only, as primary") << rigaCodex(iso(kT0), lunga(41, 10080), std::nullopt) << "x/41";
+        QTest::newRow("swapped slots") << rigaCodex(iso(kT0), lunga(41, 10080), lunga(7, 300)) << "7/41";
+        QTest::newRow("a day is a session") << rigaCodex(iso(kT0), std::nullopt, lunga(7, 1440)) << "7/x";
+        QTest::newRow("unusable lengths: by slot")
+            << rigaCodex(iso(kT0), lunga(41, 0), lunga(7, QJsonValue("10080"))) << "41/7";
+        QTest::newRow("a length wins the slot") << rigaCodex(iso(kT0), lunga(41, {}), lunga(7, 300)) << "7/x";
+        QTest::newRow("two weekly: the first") << rigaCodex(iso(kT0), lunga(41, 10080), lunga(7, 10080)) << "x/41";
         QTest::newRow("invalid UTF-8") << QByteArray("{\"t\":\"\xFF\xFE\",") + riga(kT0, 40).mid(1) << "-";
     }
     void analizzaRiga()
@@ -128,6 +137,37 @@ private slots:
                                    .arg(l->sessione ? QString::number(l->sessione->percentuale) : QString("x"))
                                    .arg(l->settimana ? QString::number(l->settimana->percentuale) : QString("x"));
         QCOMPARE(r, atteso);
+    }
+
+    void linesAsCodexWritesThem_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("atteso"); // percentage and reset of each window, "x" for none
+        QTest::newRow("weekly only") << "solo-settimanale.jsonl" << "x 41@1772707267";
+        QTest::newRow("two windows") << "due-finestre.jsonl" << "23@1772459032 8@1772966632";
+    }
+    void linesAsCodexWritesThem()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, atteso);
+        QFile f(QStringLiteral(HALVORA_RIGHE_CODEX "/") + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        scriviLog(radice, kOggi, "rollout.jsonl", {f.readAll().trimmed()}, kT0.addSecs(-60));
+        const auto l = lettore()->leggiUso();
+        QVERIFY(l);
+        auto testo = [](const std::optional<LimiteIA>& w) {
+            return w ? QString("%1@%2").arg(w->percentuale).arg(w->siAzzera.value_or(QDateTime()).toSecsSinceEpoch())
+                     : QString("x");
+        };
+        QCOMPARE(testo(l->sessione) + ' ' + testo(l->settimana), atteso);
+    }
+
+    void sessionsFollowCodexHome()
+    {
+        qputenv("CODEX_HOME", "/srv/codex");
+        QCOMPARE(LettoreCodex::radicePredefinita(), QString("/srv/codex/sessions"));
+        qunsetenv("CODEX_HOME");
+        QVERIFY(LettoreCodex::radicePredefinita().endsWith("/.codex/sessions"));
     }
 
     void timestampOrFileTime()

@@ -3,7 +3,8 @@
 # the clang sub-build, which builds them, and by the main build, which runs
 # each for a minute in the suite.
 halvora_fuzz(voce_cache DIR ai_usage SOURCES
-  Halvora_V2_0/ai_usage/AnalisiUsoIA.cpp Halvora_V2_0/ai_usage/AnalisiVoceCache.cpp)
+  Halvora_V2_0/ai_usage/AnalisiUsoIA.cpp Halvora_V2_0/ai_usage/AnalisiVoceCache.cpp
+  Halvora_V2_0/ai_usage/CorpoCodificato.cpp)
 halvora_fuzz(riga_codex DIR ai_usage SOURCES
   Halvora_V2_0/ai_usage/AnalisiUsoIA.cpp Halvora_V2_0/ai_usage/AnalisiRigaCodex.cpp)
 halvora_fuzz(schema_url DIR shell SOURCES

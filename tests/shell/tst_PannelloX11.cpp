@@ -270,6 +270,25 @@ private slots:
         QVERIFY2(s > 2.5 && s < 3.8, qPrintable(QString::number(s)));
     }
 
+    void hookWithAnotherSpellingOfTheDisplayAndNoRuntimeFolderHandsOver()
+    {
+        // As cron, `sudo -u` or some terminals start a hook: the screen
+        // named in full, no runtime folder.
+        QProcess hook;
+        auto env = AppRealeX11::ambiente(casa);
+        env.insert(QStringLiteral("DISPLAY"), env.value(QStringLiteral("DISPLAY")) + QStringLiteral(".0"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        hook.setProcessEnvironment(env);
+        hook.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        hook.start(QStringLiteral(HALVORA_ESEGUIBILE),
+                   {QStringLiteral("halvora://agente?fornitore=claude&evento=attesa&progetto=Lontano")});
+        QVERIFY(hook.waitForFinished(10000));
+        QCOMPARE(hook.exitCode(), 0);
+        QVERIFY(hook.readAllStandardOutput().isEmpty()); // no panel of its own
+        QVERIFY(aspetta(QStringLiteral("attivita Claude ti aspetta")) >= 0);
+        QVERIFY(aspetta(QStringLiteral("attivita nessuna"), 15000) >= 0); // its 10 s, before the next test
+    }
+
     void agentEventShowsItsNotice()
     {
         QProcess seconda;

@@ -155,7 +155,8 @@ private slots:
     // The same copy, installed in an Applications folder that is a link.
     void aCopyStartedThroughALinkedApplicationsFolderCountsAsInstalled()
     {
-        QTemporaryDir casa;
+        // Out of the temporary folder, where no copy registers itself.
+        QTemporaryDir casa(cartellaOutputTest() + QStringLiteral("/casa-XXXXXX"));
         QVERIFY(QDir().mkpath(casa.filePath(QStringLiteral("config/Halvora"))));
         QFile ini(casa.filePath(QStringLiteral("config/Halvora/Halvora.ini")));
         // No location card seen yet: one would show a second after the start.
