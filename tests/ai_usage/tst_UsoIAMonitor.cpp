@@ -231,7 +231,8 @@ private slots:
         // The reset time passes with no new reading: the next read frees it.
         clock->advance(60);
         attendiLetture(2);
-        QCOMPARE(eventi.count(), 1);
+        // The read is counted on the worker before its result comes back.
+        QTRY_COMPARE(eventi.count(), 1);
         const auto e = eventi.at(0).at(0).value<UsoIAMonitor::DiNuovoDisponibile>();
         QCOMPARE(e, (UsoIAMonitor::DiNuovoDisponibile{FornitoreIA::claude, false}));
         QCOMPARE(monitor->stati().at(FornitoreIA::claude).lettura.sessione, (LimiteIA{0, std::nullopt, false}));

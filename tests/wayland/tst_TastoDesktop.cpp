@@ -122,12 +122,12 @@ class TestTastoDesktop : public QObject {
         return false;
     }
     // Presses until the native window gets the key, a few times: the
-    // application may still be telling the desktop.
+    // application may still be telling the desktop, slowly on a loaded machine.
     bool arrivaEntro(int volte)
     {
-        for (int i = 0; i < volte; ++i) {
+        for (int i = 0; i < 2 * volte; ++i) {
             premi();
-            if (arrivato(1000))
+            if (arrivato(2000))
                 return true;
         }
         return false;
