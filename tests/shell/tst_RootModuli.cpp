@@ -785,8 +785,10 @@ private slots:
         QVERIFY(vassoio->apriMenuConversione());
         b->apri(NotchTab::media);
         QTRY_VERIFY(!b->stato.menuAperto()); // the menu went with the tab
-        QTRY_VERIFY(b->attivita.corrente());
-        QCOMPARE(b->attivita.corrente()->dettaglio, QStringLiteral("foto-ridotta.png"));
+        // The conversion runs off the GUI thread: another card can be
+        // current until its result arrives.
+        QTRY_COMPARE(b->attivita.corrente() ? b->attivita.corrente()->dettaglio : QString(),
+                     QStringLiteral("foto-ridotta.png"));
     }
 
     // An entry whose every file fails says so, naming the file.
