@@ -191,8 +191,31 @@ private slots:
         app.terminate();
         QVERIFY(app.waitForFinished(kAttesa));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-        // A few presses: the keyboard's focus may take a moment to come back from the panel.
-        QVERIFY(arrivaEntro(3));
+        // The panel gave it back itself: the very first press reaches the window.
+        premi();
+        QVERIFY(arrivato(5000));
+    }
+
+    // A reload of sway's configuration drops every binding made at run
+    // time: the panel binds the key again.
+    void onSwayTheKeySurvivesAConfigurationReload()
+    {
+        if (!inSway())
+            QSKIP("sway's reload");
+        QProcess app;
+        std::unique_ptr<AppRealeX11::Righe> righe;
+        avvia(app, righe, true);
+        QCOMPARE(QProcess::execute(QStringLiteral("swaymsg"), {QStringLiteral("reload")}), 0);
+        QVERIFY(righe->aspetta(QStringLiteral("scorciatoia presa"), kAttesa));
+        premi();
+        QVERIFY2(righe->aspetta(QStringLiteral("stato aperta"), kAttesa),
+                 arrivato(0) ? "the native window got the press" : "nobody got the press");
+        premi();
+        QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
+        app.terminate();
+        QVERIFY(app.waitForFinished(kAttesa));
+        premi();
+        QVERIFY(arrivato(5000));
     }
 
     void aKilledPanelGivesTheKeyBack()
