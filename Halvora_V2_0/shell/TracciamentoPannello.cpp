@@ -16,11 +16,12 @@ TracciamentoPannello::TracciamentoPannello(NotchStateManager& stato, Puntatore& 
         if (!regioneInput().contains(puntatore_.stato().posizione.toPoint()))
             chiudiSeApertaDaTastiera();
     });
-    // Opened by the hot key, the notch holds the keyboard: a click in any
-    // other window, native Wayland ones too, takes it away and closes it.
+    // Under XWayland a click in a native window never reaches the X server:
+    // opened by the hot key, the notch holds the keyboard there, and a click
+    // in any other window takes it away and closes it.
     connect(&pannello_, &NotchPanel::tastieraPersa, this, &TracciamentoPannello::chiudiSeApertaDaTastiera);
     connect(&stato_, &NotchStateManager::currentStateChanged, this, [this] {
-        if (stato_.apertaDaTastiera() && stato_.currentState() == NotchState::expanded) {
+        if (pannello_.finestraStretta() && stato_.apertaDaTastiera() && stato_.currentState() == NotchState::expanded) {
             aggiornaInterattivita();
             pannello_.prendiTastiera();
         }
