@@ -16,6 +16,11 @@ CompositoreFrontApplication::CompositoreFrontApplication(StatoDesktop& composito
     });
 }
 
+bool CompositoreFrontApplication::inArrivo() const
+{
+    return compositore_.appAttivaInArrivo();
+}
+
 std::optional<AppInfo> CompositoreFrontApplication::current() const
 {
     if (!compositore_.connesso())

@@ -15,6 +15,7 @@ public:
     CompositoreFrontApplication(StatoDesktop& compositore, FrontApplication& x11, const DesktopEntries& voci,
                                 QObject* parent = nullptr);
     std::optional<AppInfo> current() const override;
+    bool inArrivo() const override;
 
 private:
     StatoDesktop& compositore_;

@@ -20,6 +20,8 @@ public:
     using QObject::QObject;
     // The front application, or nothing when no window is active.
     virtual std::optional<AppInfo> current() const = 0;
+    // Who is in front is not known yet, and will be shortly: `changed` then.
+    virtual bool inArrivo() const { return false; }
     // The front application's id, or an empty text.
     QString currentId() const
     {

@@ -35,6 +35,9 @@ public:
     }
     // The application with the focus; nothing when the desktop does not tell.
     virtual std::optional<AppAttiva> appAttiva() const { return std::nullopt; }
+    // The desktop will tell which application has the focus and has not
+    // yet (the first moments after start); `appAttivaCambiata` when it has.
+    virtual bool appAttivaInArrivo() const { return false; }
     // The area each screen leaves to windows (below a top panel, say), one
     // rectangle a screen, or one for all; empty when the desktop tells none.
     virtual QList<QRect> areeDiLavoro() const { return {}; }

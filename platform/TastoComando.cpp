@@ -15,6 +15,19 @@ TastoComando::~TastoComando()
 
 bool TastoComando::registra()
 {
+    tenuta_ = true;
+    chiedi();
+    return true;
+}
+
+void TastoComando::prendiDiNuovo()
+{
+    if (tenuta_)
+        chiedi();
+}
+
+void TastoComando::chiedi()
+{
     lavoro_.start([this] {
         const std::optional<QString> presa = prendi();
         // Delivered unless this object is gone by then.
@@ -33,16 +46,17 @@ bool TastoComando::registra()
             },
             Qt::QueuedConnection);
     });
-    return true;
 }
 
 void TastoComando::rilascia()
 {
+    tenuta_ = false;
     lavoro_.start([this] { lascia(true); });
 }
 
 void TastoComando::libera()
 {
+    tenuta_ = false;
     lavoro_.start([this] { lascia(false); });
 }
 

@@ -36,10 +36,16 @@ protected:
     // On the worker: removes what `prendi` bound, here or in an earlier run
     // that died; `perSempre` also what the user chose for it.
     virtual void lascia(bool perSempre) = 0;
+    // The desktop forgot its bindings (its configuration was read again):
+    // the combination is bound once more if it was held.
+    void prendiDiNuovo();
 
     const QStringList comando_;
 
 private:
+    void chiedi();
+
+    bool tenuta_ = false; // asked for, and not let go since
     QString combinazione_ = TastoGlobale::combinazione();
     QThreadPool lavoro_;
 };

@@ -7,11 +7,13 @@
 #include "NotchAccessRouter.h"
 #include "NotchPanel.h"
 #include "NotificheApp.h"
+#include "OsservatoreBanner.h"
 #include "RootNotchView.h"
 #include "Puntatore.h"
 #include "Screens.h"
 #include "SpiaFotogrammi.h"
 #include "ScorciatoiaTacca.h"
+#include "SessioneDesktop.h"
 #include "TracciamentoPannello.h"
 #include "UserDefaults.h"
 #include "VideoNotchManager.h"
@@ -63,12 +65,19 @@ AppDelegate::~AppDelegate()
 {
     // The panel is a top-level window: it does not go with this object by itself.
     tracciamento_.reset();
+    // The root view takes the card slot from the cards' window with it.
     delete window_;
+    delete finestraSchede_;
 }
 
 NotchPanel* AppDelegate::window() const
 {
     return window_;
+}
+
+NotchPanel* AppDelegate::finestraSchede() const
+{
+    return finestraSchede_;
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -104,6 +113,14 @@ void AppDelegate::attivaDiagnostica()
         const auto& c = attivitaManager_.corrente();
         scrivi(QStringLiteral("attivita ") + (c ? c->titolo : QStringLiteral("nessuna")));
     });
+    if (auto* banner = findChild<OsservatoreBanner*>()) {
+        connect(banner, &OsservatoreBanner::visibileChanged, this, [banner, scrivi] {
+            scrivi(banner->visibile() ? QStringLiteral("banner sì") : QStringLiteral("banner no"));
+        });
+        connect(banner, &OsservatoreBanner::attivoChanged, this, [banner, scrivi] {
+            scrivi(banner->attivo() ? QStringLiteral("banner osservati") : QStringLiteral("banner non osservati"));
+        });
+    }
     connect(&stateManager_, &NotchStateManager::catturaInCorsoChanged, this, [this, scrivi] {
         scrivi(stateManager_.catturaInCorso() ? QStringLiteral("cattura iniziata") : QStringLiteral("cattura finita"));
     });
@@ -179,6 +196,22 @@ void AppDelegate::creaPannello()
     }
     window_->mostra();
     d_.puntatore.seguiFinestra(window_->winId());
+    RootNotchView* root = router_->root();
+    if (window_->finestraStretta() && root) {
+        finestraSchede_ = new NotchPanel(kCanvas);
+        finestraSchede_->setObjectName(QStringLiteral("FinestraSchede"));
+        finestraSchede_->setAlTermineDelGesto([guardia] {
+            if (guardia && guardia->tracciamento_)
+                guardia->tracciamento_->aggiornaInterattivita();
+        });
+        auto* tela = new QWidget(finestraSchede_);
+        tela->resize(kCanvas);
+        finestraSchede_->impostaContenuto(tela);
+        root->spostaSlot(tela);
+        finestraSchede_->mostra();
+        d_.puntatore.seguiFinestra(finestraSchede_->winId());
+        tracciamento_->aggiungiFinestraSchede(*finestraSchede_);
+    }
     posizionaPannello();
 }
 
@@ -187,11 +220,16 @@ void AppDelegate::collegaStato()
     connect(&stateManager_, &NotchStateManager::catturaInCorsoChanged, this, [this] {
         if (window_)
             window_->nascondiPerCattura(stateManager_.catturaInCorso());
+        if (finestraSchede_)
+            finestraSchede_->nascondiPerCattura(stateManager_.catturaInCorso());
     });
     connect(&stateManager_, &NotchStateManager::cambiato, this, [this] {
         if (tracciamento_)
             tracciamento_->aggiornaInterattivita();
     });
+    // GNOME shows its banners at the top centre, under the strip.
+    if (SessioneDesktop::tipo() == SessioneDesktop::Tipo::gnome && tracciamento_)
+        tracciamento_->cediAiBanner(*new OsservatoreBanner({}, this));
 }
 
 void AppDelegate::installaMonitorMouse()
@@ -225,6 +263,8 @@ void AppDelegate::posizionaPannello()
     stateManager_.setDimensioneCompatta(NotchGeometry::notchRect(schermo));
     stateManager_.setLinguettaAttiva(d_.impostazioni.boolValue(QStringLiteral("taccaDiscreta"), false));
     window_->posizionaTela(GeometriaPannello::framePannello(schermo).topLeft().toPoint());
+    if (finestraSchede_)
+        finestraSchede_->posizionaTela(window_->frameTela().topLeft());
     tracciamento_->aggiornaInterattivita();
 }
 

@@ -70,6 +70,7 @@ public:
     NotchStateManager& stateManager() { return stateManager_; }
     AttivitaManager& attivitaManager() { return attivitaManager_; }
     NotchPanel* window() const;
+    NotchPanel* finestraSchede() const;
     NotchAccessRouter* router() const { return router_; }
     TracciamentoPannello* tracciamento() const { return tracciamento_.get(); }
     Installazione& installazione() { return *installazione_; }
@@ -95,6 +96,8 @@ private:
     std::unique_ptr<Installazione> installazione_;
     std::unique_ptr<PuliziaAvvio> pulizia_;
     QPointer<NotchPanel> window_;
+    // The cards' own window, where the panel's window is what takes the pointer.
+    QPointer<NotchPanel> finestraSchede_;
     NotchAccessRouter* router_ = nullptr;
     std::unique_ptr<TracciamentoPannello> tracciamento_;
     TimerHandle avvisoPosizione_;

@@ -50,10 +50,16 @@ QList<QRectF> regioniCliccabili(const NotchStateManager& stato, const QRectF& fr
         return {zonaHover(frame, stato)};
     // The strip and a live card keep their regions while the pointer is
     // away, so that the server reports it arriving there by any means.
-    QList<QRectF> regioni{zonaHover(frame, stato)};
+    return QList<QRectF>{zonaHover(frame, stato)} + schedeCliccabili(stato, rettangoliSchede);
+}
+
+QList<QRectF> schedeCliccabili(const NotchStateManager& stato, const QList<QRectF>& rettangoliSchede)
+{
+    if (stato.catturaInCorso() || stato.currentState() == NotchState::expanded)
+        return {};
     if (stato.schedaRichiedeClick() || stato.installazioneDaSistemare() || stato.aggiornamentoDaMostrare())
-        regioni += rettangoliSchede;
-    return regioni;
+        return rettangoliSchede;
+    return {};
 }
 
 } // namespace GeometriaPannello

@@ -35,5 +35,7 @@ QRectF areaDisegnata(const NotchStateManager& stato, const QRectF& frame, const 
 // card markers while a closed-notch card needs clicks.
 QList<QRectF> regioniCliccabili(const NotchStateManager& stato, const QRectF& frame,
                                 const QList<QRectF>& rettangoliSchede);
+// Of those, the card markers' alone.
+QList<QRectF> schedeCliccabili(const NotchStateManager& stato, const QList<QRectF>& rettangoliSchede);
 
 } // namespace GeometriaPannello

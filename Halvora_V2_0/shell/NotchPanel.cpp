@@ -37,6 +37,13 @@ NotchPanel::NotchPanel(QSize canvas, QWidget* parent)
     xwayland_ = X11Finestra::xwayland();
     FormaTacca::setOmbre(!xwayland_);
     qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+        if (w && w == windowHandle()) {
+            conTastiera_ = true;
+        } else if (std::exchange(conTastiera_, false) && !w) {
+            emit tastieraPersa();
+        }
+    });
 }
 
 NotchPanel::~NotchPanel()
@@ -134,15 +141,39 @@ void NotchPanel::nascondiPerCattura(bool nascondi)
     }
     if (nascondi) {
         hide();
-    } else {
+    } else if (!ceduto_) {
         show();
         impostaRegione(regioneInput_);
     }
 }
 
+void NotchPanel::cediIlPosto(bool cedi)
+{
+    if (cedi == ceduto_)
+        return;
+    ceduto_ = cedi;
+    if (sopra_)
+        sopra_->setAttivo(!cedi);
+    if (cedi) {
+        hide();
+        return;
+    }
+    show();
+    impostaRegione(regioneInput_);
+    impostaRegioneMateriale(regioneMateriale_);
+}
+
 bool NotchPanel::haTastiera() const
 {
     return X11Finestra::haFocus(windowHandle());
+}
+
+void NotchPanel::prendiTastiera()
+{
+    if (!consenteTastiera_ || haTastiera())
+        return;
+    tastieraPrecedente_ = X11Finestra::finestraAttiva();
+    X11Finestra::prendiTastiera(windowHandle());
 }
 
 void NotchPanel::aggiornaPassaggioClick(const QList<QRectF>& rettangoli, bool aperta, bool pulsantePremuto)
@@ -249,10 +280,7 @@ bool NotchPanel::eventFilter(QObject* oggetto, QEvent* evento)
     if (tipo == QEvent::MouseButtonPress) {
         // A press starts a gesture only on the closed notch.
         gestoInCorso_ = !consenteTastiera_;
-        if (consenteTastiera_ && !haTastiera()) {
-            tastieraPrecedente_ = X11Finestra::finestraAttiva();
-            X11Finestra::prendiTastiera(windowHandle());
-        }
+        prendiTastiera();
     } else if (gestoInCorso_ && static_cast<QMouseEvent*>(evento)->buttons() == Qt::NoButton) {
         gestoInCorso_ = false;
         eseguiAlTermine();

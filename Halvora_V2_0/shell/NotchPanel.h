@@ -61,6 +61,8 @@ public:
     void mostra();
     // Whether the keyboard is the panel's now.
     bool haTastiera() const;
+    // Takes the keyboard for the open notch, to give it back when it closes.
+    void prendiTastiera();
     // The drawn shapes (canvas coordinates): the compositor blurs behind
     // them where it offers that.
     void impostaRegioneMateriale(const QRegion& regione);
@@ -68,9 +70,17 @@ public:
     // Out of every screenshot while a capture runs: transparent under a
     // compositor, unmapped without one (where opacity means nothing).
     void nascondiPerCattura(bool nascondi);
+    // Off the screen while the desktop shows something where the panel stands.
+    void cediIlPosto(bool cedi);
+    bool postoCeduto() const { return ceduto_; }
 
     void registra(VistaAreaScheda* vista);
     void lascia(VistaAreaScheda* vista);
+
+signals:
+    // The keyboard went from the panel to a window not ours: the X server
+    // says so also for a native Wayland window, which clicks on never reach it.
+    void tastieraPersa();
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
@@ -98,5 +108,7 @@ private:
     X11SempreSopra* sopra_ = nullptr;
     bool sfocatura_ = false;
     QRegion regioneMateriale_;
-    uint32_t tastieraPrecedente_ = 0; // who had the keyboard before a click took it
+    uint32_t tastieraPrecedente_ = 0; // who had the keyboard before the panel took it
+    bool conTastiera_ = false;
+    bool ceduto_ = false;
 };

@@ -152,6 +152,9 @@ RootNotchView::~RootNotchView()
     QList<QPointer<QWidget>> viste;
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         viste << w;
+    // The card slot in a window of its own goes too (before that window).
+    if (slot_->parentWidget() != this)
+        viste << slot_;
     for (const QPointer<QWidget>& w : std::as_const(viste))
         delete w.data();
 }

@@ -73,6 +73,9 @@ public:
     QRectF rettangoloTacca() const;
     QPainterPath formaDisegnata() const;
     SlotScheda* slot() const { return slot_; }
+    // Hangs the card slot in `tela`, a widget of this view's size and place
+    // in a window of its own; the material drawn here is then the notch's alone.
+    void spostaSlot(QWidget* tela);
     CatenaSchede::Scheda schedaCorrente() const { return scheda_; }
     // Ends every running animation at once (renders, tests).
     void completaAnimazioni();

@@ -272,7 +272,7 @@ QRegion RootNotchView::regioneMateriale() const
         return {}; // solid black over a physical notch
     auto regione = [](const QPainterPath& forma) { return QRegion(forma.toFillPolygon().toPolygon(), Qt::WindingFill); };
     QRegion r = regione(formaDisegnata());
-    const QRectF carta = slot_->isHidden() ? QRectF() : slot_->rettangoloCarta();
+    const QRectF carta = slot_->isHidden() || slot_->parentWidget() != this ? QRectF() : slot_->rettangoloCarta();
     if (!carta.isEmpty())
         r += regione(Disegno::rettangoloContinuo(carta, AspettoScheda::kRaggio));
     return r;

@@ -22,6 +22,14 @@
 
 using namespace CatenaSchede;
 
+void RootNotchView::spostaSlot(QWidget* tela)
+{
+    const bool nascosto = slot_->isHidden();
+    slot_->setParent(tela);
+    slot_->setVisible(!nascosto);
+    disponi();
+}
+
 QList<SchedaPersistente> RootNotchView::idonee() const
 {
     return CatenaSchede::idonee(stato_.registrazioneAttiva(), stato_.isTimerAttivo(), impegnoDaMostrare(),

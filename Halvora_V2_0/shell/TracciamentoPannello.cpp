@@ -3,6 +3,7 @@
 #include "GeometriaPannello.h"
 #include "NotchPanel.h"
 #include "NotchStateManager.h"
+#include "OsservatoreBanner.h"
 #include "Puntatore.h"
 
 TracciamentoPannello::TracciamentoPannello(NotchStateManager& stato, Puntatore& puntatore, Clock& clock,
@@ -12,8 +13,18 @@ TracciamentoPannello::TracciamentoPannello(NotchStateManager& stato, Puntatore& 
     connect(&puntatore_, &Puntatore::spostato, this, &TracciamentoPannello::valutaHover);
     connect(&puntatore_, &Puntatore::clic, this, [this] {
         // Clicks on the panel's own live regions are the panel's, not "elsewhere".
-        if (!pannello_.regioneInput().contains(puntatore_.stato().posizione.toPoint()))
+        if (!regioneInput().contains(puntatore_.stato().posizione.toPoint()))
             chiudiSeApertaDaTastiera();
+    });
+    // Under XWayland a click in a native window never reaches the X server:
+    // opened by the hot key, the notch holds the keyboard there, and a click
+    // in any other window takes it away and closes it.
+    connect(&pannello_, &NotchPanel::tastieraPersa, this, &TracciamentoPannello::chiudiSeApertaDaTastiera);
+    connect(&stato_, &NotchStateManager::currentStateChanged, this, [this] {
+        if (pannello_.finestraStretta() && stato_.apertaDaTastiera() && stato_.currentState() == NotchState::expanded) {
+            aggiornaInterattivita();
+            pannello_.prendiTastiera();
+        }
     });
 }
 
@@ -56,6 +67,42 @@ void TracciamentoPannello::aggiornaInterattivita()
     const auto regioni = GeometriaPannello::regioniCliccabili(stato_, pannello_.frameTela(), pannello_.rettangoliSchede());
     pannello_.aggiornaPassaggioClick(regioni, stato_.currentState() == NotchState::expanded, p.pulsantePremuto);
     aggiornaFinestra();
+    if (finestraSchede_) {
+        finestraSchede_->aggiornaPassaggioClick(
+            GeometriaPannello::schedeCliccabili(stato_, finestraSchede_->rettangoliSchede()), false, p.pulsantePremuto);
+        aggiornaFinestraSchede();
+    }
+}
+
+void TracciamentoPannello::aggiungiFinestraSchede(NotchPanel& finestra)
+{
+    finestraSchede_ = &finestra;
+    aggiornaInterattivita();
+}
+
+QRegion TracciamentoPannello::regioneInput() const
+{
+    return finestraSchede_ ? pannello_.regioneInput() | finestraSchede_->regioneInput() : pannello_.regioneInput();
+}
+
+void TracciamentoPannello::aggiornaFinestraSchede()
+{
+    QRect carte;
+    for (const QRectF& r : finestraSchede_->rettangoliSchede())
+        carte |= r.toAlignedRect();
+    if (!carte.contains(carte_)) {
+        carteTenute_ |= carte_;
+        restringiCarte_ = clock_.singleShot(kTenutaFinestra, [this] {
+            carteTenute_ = {};
+            aggiornaFinestraSchede();
+        });
+    }
+    carte_ = carte;
+    QRect area = carte | carteTenute_;
+    // A window cannot be empty: one point the strip covers anyway.
+    if (area.isEmpty())
+        area = QRect(zonaHover().toAlignedRect().center().x(), pannello_.frameTela().top(), 1, 1);
+    finestraSchede_->adattaFinestra(area);
 }
 
 void TracciamentoPannello::aggiornaFinestra()
@@ -111,6 +158,20 @@ void TracciamentoPannello::aggiornaFinestraStretta()
     }
     passoStretta_.cancel();
     pannello_.adattaFinestra(area);
+}
+
+void TracciamentoPannello::cediAiBanner(OsservatoreBanner& banner)
+{
+    banner_ = &banner;
+    // An open notch is the user's at work: it gives way once it closes.
+    auto aggiorna = [this] {
+        const bool cedi = banner_->visibile() && stato_.currentState() != NotchState::expanded;
+        pannello_.cediIlPosto(cedi);
+        if (finestraSchede_)
+            finestraSchede_->cediIlPosto(cedi);
+    };
+    connect(&banner, &OsservatoreBanner::visibileChanged, this, aggiorna);
+    connect(&stato_, &NotchStateManager::currentStateChanged, this, aggiorna);
 }
 
 void TracciamentoPannello::chiudiSeApertaDaTastiera()

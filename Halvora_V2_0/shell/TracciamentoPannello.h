@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 
 class NotchPanel;
+class OsservatoreBanner;
 class NotchStateManager;
 class Puntatore;
 struct StatoPuntatore;
@@ -42,6 +44,17 @@ public:
     // A drag out of the notch began: watch the buttons every 0.04 s.
     void avviaVigilanzaTrascinamento();
     bool vigilanzaAttiva() const { return vigilanza_.isActive(); }
+    // Where the panel's window is what takes the pointer, the cards below
+    // the strip have a window of their own, `finestra`, so that the first
+    // window stays the strip's size and clicks beside both reach what lies
+    // under them.
+    void aggiungiFinestraSchede(NotchPanel& finestra);
+    // The regions that take clicks now in either window, global.
+    QRegion regioneInput() const;
+
+    // The closed notch gives way to the desktop's banners, where they show
+    // at the top centre, and comes back after them.
+    void cediAiBanner(OsservatoreBanner& banner);
 
 private:
     void passoVigilanza();
@@ -53,6 +66,9 @@ private:
     // steps kPassoRestringimento apart; only a card that goes keeps its
     // place for kTenutaFinestra, while its transition runs.
     void aggiornaFinestraStretta();
+    // The cards' window covers the cards and, for kTenutaFinestra, those
+    // that left; with none, one point under the strip.
+    void aggiornaFinestraSchede();
     // Tells the pointer whether it is near enough to matter.
     void aggiornaSorveglianza(const StatoPuntatore& p);
 
@@ -68,4 +84,9 @@ private:
     TimerHandle passoStretta_;
     double ultimoRestringimento_ = -1; // monotonic seconds
     bool adattata_ = false; // the window was fitted once
+    OsservatoreBanner* banner_ = nullptr;
+    NotchPanel* finestraSchede_ = nullptr;
+    QRect carte_;        // the cards' window's cards at the last look
+    QRect carteTenute_;  // its cards gone, covered until their transition ends
+    TimerHandle restringiCarte_;
 };

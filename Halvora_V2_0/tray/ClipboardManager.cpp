@@ -44,6 +44,12 @@ ClipboardManager::ClipboardManager(Pasteboard& pasteboard, FrontApplication& fro
         for (const QString& nome : cartella.entryList(QDir::Files | QDir::Hidden))
             cartella.remove(nome);
     });
+    connect(&front_, &FrontApplication::changed, this, [this] {
+        if (copiaInAttesa_ && !front_.inArrivo()) {
+            copiaInAttesa_ = false;
+            checkForChanges();
+        }
+    });
     if (pasteboard_.segnalaCambi())
         // Looked at on the next turn, as a tick would, once our own write has been taken as seen.
         connect(&pasteboard_, &Pasteboard::contatoreCambiato, this, &ClipboardManager::checkForChanges,
@@ -133,6 +139,12 @@ void ClipboardManager::checkForChanges()
     const qint64 conteggio = pasteboard_.changeCount();
     if (conteggio == lastChangeCount_)
         return;
+    // Just started, the desktop has yet to say who is in front: the copy
+    // waits for it, so that an excluded application's stays out.
+    if (front_.inArrivo()) {
+        copiaInAttesa_ = true;
+        return;
+    }
     lastChangeCount_ = conteggio;
     if (daAppEsclusa())
         return;

@@ -129,6 +129,7 @@ private:
 
     QList<Appunto> voci_;
     qint64 lastChangeCount_ = 0;
+    bool copiaInAttesa_ = false; // a change seen while who is in front was not known yet
     QStringList concealedFingerprints_;
     QList<qsizetype> dimensioniNascoste_; // the sizes of those texts, in the same order
     QStringList appEscluseUtente_;

@@ -1,16 +1,34 @@
 #include "DesktopKWin.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
 const QString kKWin = QStringLiteral("org.kde.KWin");
 const QString kScripting = QStringLiteral("org.kde.kwin.Scripting");
+// The name every run used before each had its own.
+const QString kNomeComune = QStringLiteral("halvora-stato");
+
+QString nomeFile(qint64 pid)
+{
+    return QStringLiteral("halvora-kwin-%1.js").arg(pid);
+}
+
+bool vivo(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
 
 QDBusMessage chiamata(const QString& percorso, const QString& interfaccia, const QString& metodo,
                       const QVariantList& argomenti = {})
@@ -23,13 +41,26 @@ QDBusMessage chiamata(const QString& percorso, const QString& interfaccia, const
 } // namespace
 
 DesktopKWin::DesktopKWin(QDBusConnection bus, QObject* parent)
-    : StatoDesktop(parent), bus_(std::move(bus)), file_(QDir::tempPath() + QStringLiteral("/halvora-kwin-XXXXXX.js")),
+    : StatoDesktop(parent), bus_(std::move(bus)), nome_(nomeScript(QCoreApplication::applicationPid())),
       scala_(scalaXwayland())
 {
-    if (!bus_.isConnected() || !bus_.registerObject(kPercorso, this, QDBusConnection::ExportScriptableSlots))
+    // A copy made before the script first says who is in front waits for it.
+    QTimer::singleShot(kAttesaPrimaRispostaMs, this, &DesktopKWin::finisciAttesa);
+    if (!bus_.isConnected() || !bus_.registerObject(kPercorso, this, QDBusConnection::ExportScriptableSlots)) {
+        inArrivo_ = false;
         return;
-    if (!file_.open() || file_.write(script(bus_.baseService()).toUtf8()) < 0 || !file_.flush())
+    }
+    QString cartella = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (cartella.isEmpty())
+        cartella = QDir::tempPath();
+    ripulisciAvanzi(cartella);
+    QFile file(QDir(cartella).filePath(nomeFile(QCoreApplication::applicationPid())));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(script(bus_.baseService()).toUtf8()) < 0 || !file.flush()) {
+        inArrivo_ = false;
         return;
+    }
+    file_ = file.fileName();
     carica();
 }
 
@@ -37,7 +68,41 @@ DesktopKWin::~DesktopKWin()
 {
     bus_.unregisterObject(kPercorso);
     if (connesso_)
-        bus_.asyncCall(chiamata(QStringLiteral("/Scripting"), kScripting, QStringLiteral("unloadScript"), {kNomeScript}));
+        bus_.asyncCall(chiamata(QStringLiteral("/Scripting"), kScripting, QStringLiteral("unloadScript"), {nome_}));
+    // KWin read it when the script ran.
+    if (!file_.isEmpty())
+        QFile::remove(file_);
+}
+
+QString DesktopKWin::nomeScript(qint64 pid)
+{
+    return QStringLiteral("%1-%2").arg(kNomeComune).arg(pid);
+}
+
+QStringList DesktopKWin::avanziMorti(const QString& cartella, const std::function<bool(qint64)>& vivo)
+{
+    static const QRegularExpression nome(QStringLiteral("^halvora-kwin-(\\d+)\\.js$"));
+    QStringList morti;
+    for (const QString& f : QDir(cartella).entryList({QStringLiteral("halvora-kwin-*.js")}, QDir::Files)) {
+        const auto m = nome.match(f);
+        if (m.hasMatch() && !vivo(m.captured(1).toLongLong()))
+            morti << QDir(cartella).filePath(f);
+    }
+    return morti;
+}
+
+void DesktopKWin::ripulisciAvanzi(const QString& cartella)
+{
+    auto togli = [this](const QString& nome) {
+        bus_.asyncCall(chiamata(QStringLiteral("/Scripting"), kScripting, QStringLiteral("unloadScript"), {nome}));
+    };
+    togli(kNomeComune);
+    static const QRegularExpression pid(QStringLiteral("(\\d+)\\.js$"));
+    for (const QString& f : avanziMorti(cartella, vivo)) {
+        // Its script may still run in KWin, calling a bus name that is gone.
+        togli(nomeScript(pid.match(f).captured(1).toLongLong()));
+        QFile::remove(f);
+    }
 }
 
 double DesktopKWin::scalaXwayland()
@@ -106,17 +171,15 @@ stato();
 
 void DesktopKWin::carica()
 {
-    // A script of an earlier run that did not end well goes first; the calls keep their order.
-    bus_.asyncCall(chiamata(QStringLiteral("/Scripting"), kScripting, QStringLiteral("unloadScript"), {kNomeScript}));
     auto* attesa = new QDBusPendingCallWatcher(
         bus_.asyncCall(chiamata(QStringLiteral("/Scripting"), kScripting, QStringLiteral("loadScript"),
-                                {file_.fileName(), kNomeScript})),
+                                {file_, nome_})),
         this);
     connect(attesa, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<int> id = *w;
         if (id.isError() || id.value() < 0)
-            return;
+            return finisciAttesa();
         connesso_ = true;
         bus_.asyncCall(chiamata(QStringLiteral("/%1").arg(id.value()), QStringLiteral("org.kde.kwin.Script"),
                                 QStringLiteral("run")));
@@ -140,7 +203,13 @@ void DesktopKWin::finestre(const QString& schermiInteri, const QString& app, con
         nuova = AppAttiva{app, pid};
     const bool cambiata = nuova.has_value() != app_.has_value() || (nuova && (nuova->id != app_->id || nuova->pid != app_->pid));
     app_ = nuova;
-    if (cambiata)
+    if (std::exchange(inArrivo_, false) || cambiata)
+        emit appAttivaCambiata();
+}
+
+void DesktopKWin::finisciAttesa()
+{
+    if (std::exchange(inArrivo_, false))
         emit appAttivaCambiata();
 }
 

@@ -3,7 +3,7 @@
 #include "StatoDesktop.h"
 
 #include <QDBusConnection>
-#include <QTemporaryFile>
+#include <functional>
 
 // Full screen, the active application and workspaces as KWin tells them: a
 // small KWin script, loaded and run over KWin's scripting interface,
@@ -20,6 +20,9 @@ public:
     bool connesso() const override { return connesso_; }
     QList<QRect> schermiInteri() const override { return schermiInteri_; }
     std::optional<AppAttiva> appAttiva() const override { return app_; }
+    bool appAttivaInArrivo() const override { return inArrivo_; }
+    // How long the script's first word is waited for.
+    static constexpr int kAttesaPrimaRispostaMs = 3000;
 
     // The scale KWin gives XWayland's screen where X11 programs are set to
     // scale themselves (kwinrc's [Xwayland] Scale), 1 elsewhere: the
@@ -31,7 +34,13 @@ public:
     static QString script(const QString& servizio);
 
     static inline const QString kPercorso = QStringLiteral("/StatoDesktop");
-    static inline const QString kNomeScript = QStringLiteral("halvora-stato");
+    // Each run loads its script under a name and from a file of its own,
+    // with its pid: KWin lets go of an unloaded script's name only some
+    // time later, and would refuse the same name loaded again at once.
+    static QString nomeScript(qint64 pid);
+    // The script files in `cartella` of runs no longer alive; `vivo` tells
+    // whether a pid runs.
+    static QStringList avanziMorti(const QString& cartella, const std::function<bool(qint64)>& vivo);
 
 public slots:
     // Called by the script, with texts only (its numbers reach the bus as
@@ -42,10 +51,16 @@ public slots:
 
 private:
     void carica();
+    void finisciAttesa();
+
+    // Unloads the scripts and removes the files that runs killed before left.
+    void ripulisciAvanzi(const QString& cartella);
 
     QDBusConnection bus_;
-    QTemporaryFile file_;
+    const QString nome_;
+    QString file_;
     bool connesso_ = false;
+    bool inArrivo_ = true;
     const double scala_;
     QList<QRect> schermiInteri_;
     std::optional<AppAttiva> app_;

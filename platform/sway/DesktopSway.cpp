@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QTimer>
 
 namespace {
 
@@ -71,15 +72,26 @@ DesktopSway::DesktopSway(const QString& socket, QObject* parent) : StatoDesktop(
         socket_->write(SwayIpc::messaggio(SwayIpc::iscrizione, R"(["window","workspace"])"));
         chiediAlbero();
     });
+    connect(socket_, &QLocalSocket::errorOccurred, this, &DesktopSway::finisciAttesa);
     connect(socket_, &QLocalSocket::disconnected, this, [this] {
+        inArrivo_ = false;
         iscritto_ = false;
         albero_ = {};
         emit schermoInteroCambiato();
         emit appAttivaCambiata();
         emit areeDiLavoroCambiate();
     });
-    if (!socket.isEmpty())
+    QTimer::singleShot(3000, this, &DesktopSway::finisciAttesa);
+    if (socket.isEmpty())
+        inArrivo_ = false;
+    else
         socket_->connectToServer(socket);
+}
+
+void DesktopSway::finisciAttesa()
+{
+    if (std::exchange(inArrivo_, false))
+        emit appAttivaCambiata();
 }
 
 DesktopSway::Albero DesktopSway::leggiAlbero(const QJsonObject& radice)
@@ -146,7 +158,7 @@ void DesktopSway::evento(uint32_t tipo, const QByteArray& corpo)
             chiediAlbero();
         if (albero_.schermiInteri != prima.schermiInteri)
             emit schermoInteroCambiato();
-        if (albero_.app.has_value() != prima.app.has_value()
+        if (std::exchange(inArrivo_, false) || albero_.app.has_value() != prima.app.has_value()
             || (albero_.app && (albero_.app->id != prima.app->id || albero_.app->pid != prima.app->pid)))
             emit appAttivaCambiata();
         if (albero_.aree != prima.aree)

@@ -21,6 +21,7 @@ public:
     bool connesso() const override { return iscritto_; }
     QList<QRect> schermiInteri() const override { return albero_.schermiInteri; }
     std::optional<AppAttiva> appAttiva() const override { return albero_.app; }
+    bool appAttivaInArrivo() const override { return inArrivo_; }
     QList<QRect> areeDiLavoro() const override { return albero_.aree; }
 
     // What a tree (sway's GET_TREE) tells.
@@ -47,4 +48,7 @@ private:
     // One tree asked at a time; events meanwhile ask for one more.
     bool alberoInArrivo_ = false;
     bool alberoDaRichiedere_ = false;
+    // Until the first tree, the socket's end, or a few seconds.
+    bool inArrivo_ = true;
+    void finisciAttesa();
 };

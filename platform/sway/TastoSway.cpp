@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
@@ -47,8 +48,26 @@ TastoSway::TastoSway(QString socket, QStringList comando, QString nota, QObject*
     : TastoComando(std::move(comando), parent), socket_(std::move(socket)),
       nota_(nota.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                                  + QStringLiteral("/halvora-tasto-sway")
-                           : std::move(nota))
+                           : std::move(nota)),
+      eventi_(new QLocalSocket(this))
 {
+    connect(eventi_, &QLocalSocket::connected, this,
+            [this] { eventi_->write(SwayIpc::messaggio(SwayIpc::iscrizione, R"(["workspace"])")); });
+    connect(eventi_, &QLocalSocket::readyRead, this, &TastoSway::leggiEventi);
+    if (!socket_.isEmpty())
+        eventi_->connectToServer(socket_);
+}
+
+void TastoSway::leggiEventi()
+{
+    buffer_ += eventi_->readAll();
+    while (auto m = SwayIpc::estrai(buffer_)) {
+        // sway tells a reload of its configuration as a workspace event.
+        if (m->first == SwayIpc::eventoSpazio
+            && QJsonDocument::fromJson(m->second).object().value(QLatin1String("change")).toString()
+                   == QLatin1String("reload"))
+            prendiDiNuovo();
+    }
 }
 
 bool TastoSway::combinazioneLegata(const QString& configurazione)

@@ -2,11 +2,16 @@
 
 #include "TastoComando.h"
 
+#include <QByteArray>
+
+class QLocalSocket;
+
 // Control+Alt+N bound in sway through its IPC (`bindsym … exec`), unless
 // the default mode of sway's configuration binds the combination already.
 // sway's binding lasts as long as sway runs, not as long as the process that
 // made it: a note in the runtime folder names the sway that holds one, so a
-// later run removes what a run that died left there.
+// later run removes what a run that died left there. A reload of sway's
+// configuration drops the binding: it is made again when sway says so.
 class TastoSway final : public TastoComando {
     Q_OBJECT
 public:
@@ -26,7 +31,11 @@ protected:
     void lascia(bool perSempre) override;
 
 private:
+    void leggiEventi();
+
     const QString socket_;
     const QString nota_;
     bool legato_ = false; // worker only
+    QLocalSocket* eventi_;
+    QByteArray buffer_;
 };

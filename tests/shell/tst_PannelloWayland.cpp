@@ -6,6 +6,8 @@
 #include "AppRealeX11.h"
 #include "TestOutput.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +31,17 @@ void schermata(const QString& nome)
     grim.setStandardErrorFile(QProcess::nullDevice());
     grim.start(QStringLiteral("grim"), {QDir(cartellaOutputTest()).filePath(nome + QStringLiteral(".png"))});
     grim.waitForFinished(kAttesa);
+}
+
+// Whether KWin runs the script of the panel with `pid`.
+bool scriptKWinCaricato(qint64 pid)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                                    QStringLiteral("org.kde.kwin.Scripting"),
+                                                    QStringLiteral("isScriptLoaded"));
+    m.setArguments({QStringLiteral("halvora-stato-%1").arg(pid)});
+    const QDBusMessage r = QDBusConnection::sessionBus().call(m);
+    return r.type() == QDBusMessage::ReplyMessage && r.arguments().value(0).toBool();
 }
 
 } // namespace
@@ -158,6 +171,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((suoi += cassaforte.readAllStandardOutput()).contains("clic "), kAttesa);
         QCOMPARE(QProcess::execute(QStringLiteral("wl-copy"), {QStringLiteral("segreto della cassaforte")}), 0);
         QVERIFY(!righe->aspetta(QStringLiteral("appunti 1 segreto della cassaforte"), 2000));
+        // Killed and started again, the panel still knows who is in front
+        // from its start on (KWin's script is its own each time).
+        for (int giro = 0; giro < 5; ++giro) {
+            app.kill();
+            QVERIFY(app.waitForFinished(kAttesa));
+            QVERIFY(AppRealeX11::avviaSuWayland(app, *righe, app.processEnvironment(),
+                                                QStringLiteral(HALVORA_ESEGUIBILE), kAttesa));
+            if (qEnvironmentVariableIsEmpty("SWAYSOCK")) {
+                QTRY_VERIFY_WITH_TIMEOUT(scriptKWinCaricato(app.processId()), kAttesa);
+                // The killed runs' files are gone; the running one's is there.
+                QCOMPARE(QDir(casa.path()).entryList({QStringLiteral("halvora-kwin-*.js")}),
+                         QStringList{QStringLiteral("halvora-kwin-%1.js").arg(app.processId())});
+            }
+            const QString segreto = QStringLiteral("segreto %1").arg(giro);
+            QCOMPARE(QProcess::execute(QStringLiteral("wl-copy"), {segreto}), 0);
+            QVERIFY2(!righe->aspetta(QStringLiteral("appunti 1 ") + segreto, 1500), qPrintable(segreto));
+        }
         cassaforte.kill();
         cassaforte.waitForFinished(kAttesa);
         puntatore(muovi(500, 800) << QStringLiteral("clic"));

@@ -195,6 +195,26 @@ private slots:
         QVERIFY(arrivaEntro(3));
     }
 
+    // A reload of sway's configuration drops every binding made at run
+    // time: the panel binds the key again.
+    void onSwayTheKeySurvivesAConfigurationReload()
+    {
+        if (!inSway())
+            QSKIP("sway's reload");
+        QProcess app;
+        std::unique_ptr<AppRealeX11::Righe> righe;
+        avvia(app, righe, true);
+        QCOMPARE(QProcess::execute(QStringLiteral("swaymsg"), {QStringLiteral("reload")}), 0);
+        QVERIFY(righe->aspetta(QStringLiteral("scorciatoia presa"), kAttesa));
+        premi();
+        QVERIFY2(righe->aspetta(QStringLiteral("stato aperta"), kAttesa),
+                 arrivato(0) ? "the native window got the press" : "nobody got the press");
+        premi();
+        QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
+        app.terminate();
+        QVERIFY(app.waitForFinished(kAttesa));
+    }
+
     void aKilledPanelGivesTheKeyBack()
     {
         QProcess morta;

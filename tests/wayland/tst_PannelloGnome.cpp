@@ -1,0 +1,183 @@
+// The real application in a headless GNOME Shell session (scripts/con-gnome.sh),
+// through XWayland, beside a native window that tells the clicks it gets
+// (halvora-finestra-wl), driven by Mutter's own remote pointer and keyboard.
+#include "AppRealeX11.h"
+#include "ManoGnome.h"
+#include "TestOutput.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A loaded machine runs many sessions at once: wait generously.
+constexpr int kAttesa = 20000;
+
+// The panel's windows the X server shows now: their frames, global.
+QList<QRect> finestrePannello()
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    xwininfo.waitForFinished(kAttesa);
+    static const QRegularExpression riga(QStringLiteral("^\\s*(0x[0-9a-f]+) \"Halvora\".*\\s(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)\\s"));
+    QList<QRect> finestre;
+    for (const QString& r : QString::fromUtf8(xwininfo.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const auto m = riga.match(r);
+        if (!m.hasMatch())
+            continue;
+        QProcess stato;
+        stato.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m.captured(1)});
+        stato.waitForFinished(kAttesa);
+        if (stato.readAllStandardOutput().contains("IsViewable"))
+            finestre << QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    }
+    return finestre;
+}
+
+} // namespace
+
+class TestPannelloGnome : public QObject {
+    Q_OBJECT
+    QTemporaryDir casa;
+    QProcess nativa, app;
+    QStringList righe;
+    qsizetype lette = 0;
+    QByteArray daNativa;
+    ManoGnome mano;
+
+    // Waits for a line of the application's equal to `riga`, after those
+    // waited for before; `giaDetta`: anywhere since it started.
+    bool aspetta(const QString& riga, bool giaDetta = false)
+    {
+        QElapsedTimer t;
+        t.start();
+        do {
+            while (app.canReadLine())
+                righe << QString::fromUtf8(app.readLine()).trimmed();
+            if (giaDetta && righe.contains(riga))
+                return true;
+            while (lette < righe.size())
+                if (righe[lette++] == riga)
+                    return true;
+            app.waitForReadyRead(50);
+        } while (t.elapsed() < kAttesa);
+        return false;
+    }
+    // Whether the native window told of a press within `ms`.
+    bool nativaCliccata(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        do {
+            nativa.waitForReadyRead(50);
+            daNativa += nativa.readAll();
+            if (const qsizetype i = daNativa.indexOf("clic "); i >= 0) {
+                daNativa.remove(0, i + 5);
+                return true;
+            }
+        } while (t.elapsed() < ms);
+        return false;
+    }
+    void schermata(const QString& nome)
+    {
+        QVERIFY(mano.schermata(QDir(cartellaOutputTest()).absoluteFilePath(nome + QStringLiteral(".png"))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mano.avvia());
+        nativa.start(QStringLiteral(HALVORA_FINESTRA_WL));
+        QVERIFY(nativa.waitForReadyRead(kAttesa));
+        QVERIFY(nativa.readLine().trimmed() == "pronta");
+        // The seat's first click, as the remote pointer comes, reaches no window.
+        bool cliccata = false;
+        for (int i = 0; i < 5 && !cliccata; ++i) {
+            QVERIFY(mano.muovi({400, 700}) && mano.clic());
+            cliccata = nativaCliccata(2000);
+        }
+        QVERIFY(cliccata);
+        // The first run, from the build folder: the installation card comes.
+        QDir().mkpath(casa.filePath(QStringLiteral("config/Halvora")));
+        QFile ini(casa.filePath(QStringLiteral("config/Halvora/Halvora.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nguidaVista=true\nbenvenutoOrbelleMostrato=true\n");
+        ini.close();
+        auto env = AppRealeX11::ambiente(casa);
+        // The desktop runs the hot key's command with the session's own folder.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QStringLiteral(HALVORA_ESEGUIBILE));
+        QVERIFY(aspetta(QStringLiteral("pronta")));
+    }
+
+    void clicksBesideTheStripAndTheInstallationCardReachTheNativeWindow()
+    {
+        QVERIFY(aspetta(QStringLiteral("scheda installazione"), true));
+        QList<QRect> finestre;
+        // The card's window follows the card as it comes in.
+        QTRY_VERIFY_WITH_TIMEOUT((finestre = finestrePannello()).size() == 2 && finestre[0].intersects(finestre[1]) == false
+                                     && finestre[0].height() > 1 && finestre[1].height() > 1,
+                                 kAttesa);
+        QTest::qWait(1500); // the card's spring settles
+        finestre = finestrePannello();
+        schermata(QStringLiteral("gnome-installazione"));
+        QRect insieme;
+        for (const QRect& f : finestre)
+            insieme |= f;
+        // Inside what one window around both would cover, outside each.
+        const QList<QPoint> punti = {insieme.topLeft() + QPoint(3, 6), insieme.topRight() + QPoint(-3, 6)};
+        for (const QPoint& p : punti) {
+            for (const QRect& f : finestre)
+                QVERIFY2(!f.contains(p), "the card is no wider than the strip");
+            QVERIFY(mano.muovi(p) && mano.clic());
+            QVERIFY2(nativaCliccata(kAttesa), qPrintable(QStringLiteral("%1,%2 beside %3,%4 %5x%6 and %7,%8 %9x%10")
+                                                              .arg(p.x()).arg(p.y())
+                                                              .arg(finestre[0].x()).arg(finestre[0].y())
+                                                              .arg(finestre[0].width()).arg(finestre[0].height())
+                                                              .arg(finestre[1].x()).arg(finestre[1].y())
+                                                              .arg(finestre[1].width()).arg(finestre[1].height())));
+        }
+    }
+
+    void aClickInTheNativeWindowClosesANotchOpenedByTheHotKey()
+    {
+        QVERIFY(aspetta(QStringLiteral("scorciatoia presa"), true));
+        QVERIFY(mano.muovi({400, 700}));
+        QVERIFY(mano.tasti({0xffe3, 0xffe9, 0x6e})); // Control, Alt, n
+        QVERIFY(aspetta(QStringLiteral("stato aperta")));
+        QTest::qWait(500);
+        QVERIFY(mano.clic());
+        QVERIFY(aspetta(QStringLiteral("stato chiusa")));
+    }
+
+    // GNOME shows banners at the top centre, under the top bar.
+    void theStripGivesWayToABanner()
+    {
+        QVERIFY(aspetta(QStringLiteral("banner osservati"), true));
+        QVERIFY(!finestrePannello().isEmpty());
+        QCOMPARE(QProcess::execute(QStringLiteral("notify-send"), {QStringLiteral("Un titolo lungo del banner"),
+                                                                 QStringLiteral("E il suo corpo, tutto da leggere")}),
+                 0);
+        QVERIFY(aspetta(QStringLiteral("banner sì")));
+        QTRY_VERIFY_WITH_TIMEOUT(finestrePannello().isEmpty(), kAttesa);
+        schermata(QStringLiteral("gnome-banner"));
+        QVERIFY(aspetta(QStringLiteral("banner no")));
+        QTRY_VERIFY_WITH_TIMEOUT(!finestrePannello().isEmpty(), kAttesa);
+    }
+
+    void cleanupTestCase()
+    {
+        for (QProcess* p : {&app, &nativa}) {
+            p->terminate();
+            if (!p->waitForFinished(3000))
+                p->kill();
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPannelloGnome)
+#include "tst_PannelloGnome.moc"
