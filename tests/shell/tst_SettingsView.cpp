@@ -452,9 +452,18 @@ private slots:
         SceltaApp* scelta = b.view->sceltaApp();
         QVERIFY(scelta && scelta->window() == &fondo);
         QCOMPARE(scelta->mostrate(), QStringList({"org.example.Note", "org.example.Zeta"}));
-        b.view->ensureWidgetVisible(scelta);
+        // Laid out first, then scrolled to, as a user sees it open.
         QCoreApplication::processEvents();
-        salvaRender(fondo, QStringLiteral("settings-scelta-app"));
+        b.view->ensureWidgetVisible(scelta, 0, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(scelta->isVisible() && scelta->height() >= SceltaApp::kRigheVisibili * SceltaApp::kAltezzaRiga);
+        // The page grows by the chooser, all of it reachable by scrolling.
+        const int altezza = b.view->pagina()->heightForWidth(fondo.width()) + 20;
+        QVERIFY(scelta->mapTo(b.view->pagina(), QPoint(0, scelta->height())).y() <= altezza);
+        fondo.resize(fondo.width(), altezza);
+        b.view->resize(fondo.size());
+        QCoreApplication::processEvents();
+        salvaImmagine(scelta->grab().toImage(), QStringLiteral("settings-scelta-app"));
         QTest::keyClicks(scelta->filtro(), QStringLiteral("ota"));
         QCOMPARE(scelta->mostrate(), QStringList({"org.example.Note"}));
         QWidget* righe = scelta->findChild<QScrollArea*>()->widget();
