@@ -33,12 +33,16 @@ std::optional<DesktopEntry> DesktopEntries::leggi(const QString& percorso)
             applicazione = valore == QLatin1String("Application");
         else if (chiave == QLatin1String("Name"))
             e.nome = valore;
+        else if (chiave.startsWith(QLatin1String("Name[")) && chiave.endsWith(QLatin1Char(']')))
+            e.nomiLocali.insert(chiave.mid(5, chiave.size() - 6), valore);
         else if (chiave == QLatin1String("Icon"))
             e.icona = valore;
         else if (chiave == QLatin1String("StartupWMClass"))
             e.wmClass = valore;
-        else if (chiave == QLatin1String("Hidden") || chiave == QLatin1String("NoDisplay"))
-            nascosta = nascosta || (chiave == QLatin1String("Hidden") && valore == QLatin1String("true"));
+        else if (chiave == QLatin1String("Hidden"))
+            nascosta = nascosta || valore == QLatin1String("true");
+        else if (chiave == QLatin1String("NoDisplay"))
+            e.nascostaNeiMenu = e.nascostaNeiMenu || valore == QLatin1String("true");
         else if (chiave == QLatin1String("Exec")) {
             QString primo = valore.section(QLatin1Char(' '), 0, 0);
             primo.remove(QLatin1Char('"'));
@@ -49,6 +53,16 @@ std::optional<DesktopEntry> DesktopEntries::leggi(const QString& percorso)
     if (!applicazione || nascosta)
         return std::nullopt;
     return e;
+}
+
+QString DesktopEntries::nomeIn(const DesktopEntry& voce, const QString& lingua)
+{
+    // "es_ES.UTF-8@euro": the encoding and modifier play no part here.
+    const QString codice = lingua.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    for (const QString& c : {codice, codice.section(QLatin1Char('_'), 0, 0)})
+        if (const auto it = voce.nomiLocali.constFind(c); !c.isEmpty() && it != voce.nomiLocali.constEnd() && !it->isEmpty())
+            return *it;
+    return voce.nome;
 }
 
 DesktopEntries DesktopEntries::daCartelle(const QStringList& cartelle)

@@ -16,6 +16,8 @@ struct DesktopEntry {
     QString wmClass; // StartupWMClass=
     QString percorso;
     QStringList comando; // Exec= split into its arguments, field codes kept
+    QMap<QString, QString> nomiLocali; // Name[xx] and Name[xx_YY], by their locale
+    bool nascostaNeiMenu = false;      // NoDisplay=true: runs, but menus do not list it
 };
 
 class DesktopEntries {
@@ -33,6 +35,10 @@ public:
     std::optional<DesktopEntry> perFinestra(const QString& istanza, const QString& classe,
                                             const QString& eseguibile) const;
     int size() const { return static_cast<int>(voci_.size()); }
+    QList<DesktopEntry> tutte() const { return voci_.values(); }
+    // The entry's name in `lingua` ("es", "en_GB"): Name[ll_CC], Name[ll],
+    // else Name, as menus choose it.
+    static QString nomeIn(const DesktopEntry& voce, const QString& lingua);
 
     // Parses one .desktop file; nothing when it is not an application entry
     // or is hidden.

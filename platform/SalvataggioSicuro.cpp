@@ -42,20 +42,6 @@ QString destinazioneReale(const QString& percorso)
     return r;
 }
 
-// The process's umask, read without changing it (umask(2) would, for every thread).
-mode_t maschera()
-{
-    static const mode_t m = [] {
-        QFile stato(QStringLiteral("/proc/self/status"));
-        if (stato.open(QIODevice::ReadOnly))
-            for (const QByteArray& riga : stato.readAll().split('\n'))
-                if (riga.startsWith("Umask:"))
-                    return mode_t(riga.mid(6).trimmed().toUInt(nullptr, 8));
-        return mode_t(022);
-    }();
-    return m;
-}
-
 const QByteArray kPrefisso = ".salvataggio-";
 // The random part mkstemp fills in, and the dot before the target's name.
 constexpr int kCasuale = 6;
@@ -133,8 +119,7 @@ Temporaneo::Temporaneo(const QString& cartella, const QString& nome) : cartella_
     percorso_ = QFile::decodeName(modello);
     // Held while this save lives: a look for leftovers passes it by.
     ::flock(fd_, LOCK_EX);
-    // What mkstemp gives (0600) is for private files; others get the usual mode.
-    ::fchmod(fd_, 0666 & ~maschera());
+    // mkstemp's 0600: what the panel writes is its user's alone.
 }
 
 Temporaneo::~Temporaneo()
@@ -232,8 +217,10 @@ std::optional<Errore> salva(const QString& percorso, const QByteArray& dati)
     const QString destinazione = destinazioneReale(percorso);
     Temporaneo t(cartellaDi(destinazione), nomeDi(destinazione));
     struct stat st {};
+    // The file stays what its user may do with it, and others lose what an
+    // older copy let them have.
     if (::stat(locale(destinazione).constData(), &st) == 0)
-        t.impostaModo(st.st_mode & 07777);
+        t.impostaModo(st.st_mode & 0700);
     if (t.scrivi(dati))
         t.sostituisci(destinazione);
     return t.errore();

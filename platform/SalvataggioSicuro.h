@@ -23,12 +23,12 @@ struct Errore {
     QString testo() const;
 };
 
-// Replaces `percorso` with `dati`, or creates it. An existing file keeps
-// its permissions; a symbolic link keeps pointing at the file it names,
+// Replaces `percorso` with `dati`, or creates it (0600). An existing file
+// keeps its owner's permissions, none for others; a symbolic link keeps pointing at the file it names,
 // which is the one replaced.
 std::optional<Errore> salva(const QString& percorso, const QByteArray& dati);
 // Creates `percorso` with `dati` only when nothing is there yet (EEXIST otherwise).
-std::optional<Errore> salvaNuovo(const QString& percorso, const QByteArray& dati, mode_t modo = 0644);
+std::optional<Errore> salvaNuovo(const QString& percorso, const QByteArray& dati, mode_t modo = 0600);
 // Syncs a folder's list of names, so that a name just made or renamed in it lasts.
 std::optional<Errore> sincronizzaCartella(const QString& cartella);
 // Writes all of `dati` to `fd`, going on after short writes and signals.

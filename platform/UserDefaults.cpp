@@ -1,5 +1,6 @@
 #include "UserDefaults.h"
 
+#include "CartellaPrivata.h"
 #include "FileIni.h"
 #include "SalvataggioSicuro.h"
 
@@ -9,7 +10,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 UserDefaults* g_condiviso = nullptr;
@@ -42,11 +47,20 @@ void UserDefaults::carica()
     // A save cut off left its temporary: whole or cut, nothing tells, and
     // the file beside it holds the save before, whole.
     SalvataggioSicuro::scartaAvanzi(percorso_);
-    QFile file(percorso_);
-    if (!file.exists())
+    // Opened without waiting: a pipe in its place would hold the start for
+    // ever. Only a regular file is read; anything else is set aside like
+    // a file that cannot be read.
+    const int fd = ::open(QFile::encodeName(percorso_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT)
         return;
-    const QByteArray byte = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const bool letto = file.error() == QFileDevice::NoError;
+    struct stat st {};
+    QFile file;
+    const bool regolare = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regolare && fd >= 0)
+        ::close(fd);
+    const bool aperto = regolare && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const QByteArray byte = aperto ? file.readAll() : QByteArray();
+    const bool letto = aperto && file.error() == QFileDevice::NoError;
     FileIni::Lettura lettura = letto ? FileIni::leggi(byte) : FileIni::Lettura{{}, false};
     if (lettura.intero) {
         valori_ = std::move(lettura.valori);
@@ -166,7 +180,7 @@ void UserDefaults::salvaInFondo()
     const quint64 versione = versione_;
     const QVariantMap valori = valori_;
     scrittore_.start([this, versione, valori] {
-        QDir().mkpath(QFileInfo(percorso_).path());
+        CartellaPrivata::prepara(QFileInfo(percorso_).path());
         const auto errore = SalvataggioSicuro::salva(percorso_, FileIni::testo(valori));
         if (!errore) {
             // Versions are saved in order, one at a time.
@@ -190,7 +204,7 @@ bool UserDefaults::sync()
     scrittore_.waitForDone();
     if (salvata_ >= versione_)
         return true;
-    QDir().mkpath(QFileInfo(percorso_).path());
+    CartellaPrivata::prepara(QFileInfo(percorso_).path());
     if (const auto errore = SalvataggioSicuro::salva(percorso_, FileIni::testo(valori_))) {
         fallita_ = true;
         emit salvataggioFallito(errore->testo());

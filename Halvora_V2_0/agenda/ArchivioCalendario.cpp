@@ -1,4 +1,5 @@
 #include "ArchivioCalendario.h"
+#include "CartellaPrivata.h"
 #include "Ical.h"
 #include "Testi.h"
 #include "VociIcal.h"
@@ -125,7 +126,7 @@ bool ArchivioCalendario::accesso()
         recuperaAvanzi();
     QFileInfo info(cartella_);
     if (!info.exists()) {
-        if (!QDir().mkpath(cartella_))
+        if (!CartellaPrivata::prepara(cartella_))
             return false;
         creaElencoIniziale();
         info.refresh();

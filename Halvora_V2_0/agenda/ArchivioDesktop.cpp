@@ -5,7 +5,8 @@
 
 #include "Colori.h"
 
-#include <QProcess>
+#include "ProgrammiUtente.h"
+
 #include <QStandardPaths>
 #include <QTimeZone>
 
@@ -227,5 +228,5 @@ void ArchivioDesktop::chiudi() { eds_.chiudi(); }
 bool ArchivioDesktop::apriImpostazioni() const
 {
     const auto comando = ImpostazioniCalendari::comando(ImpostazioniCalendari::diQuestoComputer());
-    return comando && QProcess::startDetached(comando->first(), comando->mid(1));
+    return comando && ProgrammiUtente::avvia(comando->first(), comando->mid(1));
 }

@@ -6,6 +6,8 @@
 #include "Testi.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <algorithm>
 
 namespace ModoTimer {
 
@@ -181,6 +183,58 @@ void PomodoroManager::timerCompleted()
     setTimeRemaining(durata);
     setSessionState(PomodoroSessionState::stopped);
     pauseTimer(); // the next session waits for the user
+}
+
+QVariantMap PomodoroManager::consegna() const
+{
+    const bool intatto = sessionState_ == PomodoroSessionState::stopped && completedSessions_ == 0 && !isBreakSession_
+                         && timeRemaining_ == totalTime_;
+    if (intatto && currentMode_ == TimerMode::pomodoro)
+        return {};
+    return {{QStringLiteral("quando"), clock_.now().toMSecsSinceEpoch()},
+            {QStringLiteral("modo"), ModoTimer::rawValue(currentMode_)},
+            {QStringLiteral("stato"), int(sessionState_)},
+            {QStringLiteral("inCorso"), isActive_},
+            {QStringLiteral("restante"), timeRemaining_},
+            {QStringLiteral("totale"), totalTime_},
+            {QStringLiteral("pausa"), isBreakSession_},
+            {QStringLiteral("sessioni"), completedSessions_},
+            {QStringLiteral("minuti"), customMinutes_},
+            {QStringLiteral("secondi"), customSeconds_}};
+}
+
+bool PomodoroManager::riprendi(const QVariantMap& c)
+{
+    const qint64 trascorsi = (clock_.now().toMSecsSinceEpoch() - c.value(QStringLiteral("quando")).toLongLong()) / 1000;
+    const auto modo = ModoTimer::daRaw(c.value(QStringLiteral("modo")).toString());
+    const int stato = c.value(QStringLiteral("stato")).toInt();
+    if (!modo || trascorsi < 0 || trascorsi > kValiditaConsegna || stato < 0 || stato > int(PomodoroSessionState::paused))
+        return false;
+    const int giorno = 86400 * 366;
+    const int totale = std::clamp(c.value(QStringLiteral("totale")).toInt(), 1, giorno);
+    int restante = std::clamp(c.value(QStringLiteral("restante")).toInt(), 0, giorno);
+    const bool inCorso = c.value(QStringLiteral("inCorso")).toBool();
+    memorizza(currentMode_, *modo, &PomodoroManager::currentModeChanged);
+    memorizza(customMinutes_, std::clamp(c.value(QStringLiteral("minuti")).toInt(), 0, 24 * 60),
+              &PomodoroManager::customMinutesChanged);
+    memorizza(customSeconds_, std::clamp(c.value(QStringLiteral("secondi")).toInt(), 0, 59),
+              &PomodoroManager::customSecondsChanged);
+    setIsBreakSession(c.value(QStringLiteral("pausa")).toBool());
+    setCompletedSessions(std::max(0, c.value(QStringLiteral("sessioni")).toInt()));
+    setTotalTime(totale);
+    // The seconds of the relaunch went by for the countdown too; it ends
+    // here at once when they took it past its end.
+    if (inCorso)
+        restante = std::max<qint64>(restante - trascorsi, 0);
+    setTimeRemaining(restante);
+    setSessionState(PomodoroSessionState(stato));
+    if (inCorso) {
+        setIsActive(true);
+        ticker_ = clock_.repeating(1.0, [this] { tick(); });
+        if (restante == 0)
+            tick();
+    }
+    return true;
 }
 
 void PomodoroManager::applicaDurataPersonalizzata()

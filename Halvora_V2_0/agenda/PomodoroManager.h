@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 class Notifiche;
@@ -23,7 +24,8 @@ enum class PomodoroSessionState { stopped, running, paused };
 // The notch's countdown: 25-minute focus sessions alternating with 5-minute
 // breaks, or a custom length. A finished countdown posts a notice, sends
 // "FocusTimerDidExpire" and rings an alarm every 3 s until stopped or for
-// at most 180 s. Nothing is kept across launches.
+// at most 180 s. Nothing is kept across launches, except across the
+// relaunch that changes the language: the countdown is handed over.
 class PomodoroManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(int timeRemaining READ timeRemaining NOTIFY timeRemainingChanged)
@@ -75,6 +77,15 @@ public:
     void resetTimer();
     void fermaAllarme();
     void sendNotification(const QString& titolo, const QString& corpo);
+
+    // A handover older than this is not taken: it was no relaunch.
+    static constexpr int kValiditaConsegna = 120;
+    // The countdown as the next copy takes it: nothing when it is stopped
+    // and untouched. Stamped with the time.
+    QVariantMap consegna() const;
+    // Takes a handover made less than kValiditaConsegna seconds ago; a
+    // running countdown has gone on meanwhile. Whether it took it.
+    bool riprendi(const QVariantMap& consegnata);
 
 signals:
     void timeRemainingChanged();

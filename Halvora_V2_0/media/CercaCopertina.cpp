@@ -1,6 +1,7 @@
 #include "CercaCopertina.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,6 +9,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +32,12 @@ public:
             }
             immagine(chiave, *url);
         });
+    }
+
+    void locale(const QString& chiave, const QString& percorso)
+    {
+        const auto dati = CercaCopertina::leggiLocale(percorso);
+        emit finito(chiave, dati ? CercaCopertina::decodifica(*dati) : QImage());
     }
 
     void immagine(const QString& chiave, const QUrl& indirizzo)
@@ -107,11 +120,15 @@ void CercaCopertina::cerca(const QString& chiave, const QString& titolo, const Q
 
 void CercaCopertina::scarica(const QString& chiave, const QUrl& indirizzo)
 {
+    auto* rete = static_cast<Rete*>(rete_);
+    if (fileLocale(indirizzo)) {
+        QMetaObject::invokeMethod(rete, [rete, chiave, p = indirizzo.toLocalFile()] { rete->locale(chiave, p); });
+        return;
+    }
     if (!indirizzoAmmesso(indirizzo)) {
         QMetaObject::invokeMethod(this, [this, chiave] { emit trovata(chiave, {}); }, Qt::QueuedConnection);
         return;
     }
-    auto* rete = static_cast<Rete*>(rete_);
     QMetaObject::invokeMethod(rete, [rete, chiave, indirizzo] { rete->immagine(chiave, indirizzo); });
 }
 
@@ -131,6 +148,40 @@ bool CercaCopertina::indirizzoAmmesso(const QUrl& indirizzo)
     const QString schema = indirizzo.scheme().toLower();
     return indirizzo.isValid() && !indirizzo.host().isEmpty()
            && (schema == QLatin1String("http") || schema == QLatin1String("https"));
+}
+
+bool CercaCopertina::fileLocale(const QUrl& indirizzo)
+{
+    return indirizzo.isValid() && indirizzo.isLocalFile()
+           && (indirizzo.host().isEmpty() || indirizzo.host() == QLatin1String("localhost"));
+}
+
+std::optional<QByteArray> CercaCopertina::leggiLocale(const QString& percorso)
+{
+    // Non-blocking: a pipe in its place must not hold the worker.
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    const auto chiudi = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    // Only a picture of the user's own: another user's file could change under it or be anything.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size <= 0
+        || st.st_size > kMassimoImmagine)
+        return std::nullopt;
+    QByteArray dati(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype letti = 0;
+    while (letti < dati.size()) {
+        const ssize_t n = ::read(fd, dati.data() + letti, size_t(dati.size() - letti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        letti += n;
+    }
+    if (letti == 0)
+        return std::nullopt;
+    dati.truncate(letti);
+    return dati;
 }
 
 std::optional<QUrl> CercaCopertina::indirizzoDaRisposta(const QByteArray& json)

@@ -22,12 +22,18 @@ public:
     ~CercaCopertina() override;
 
     void cerca(const QString& chiave, const QString& titolo, const QString& artista);
+    // An http(s) address, or a local file (`fileLocale`), read on the worker.
     void scarica(const QString& chiave, const QUrl& indirizzo);
 
     // The search address; invalid when the term is empty.
     static QUrl indirizzoRicerca(const QUrl& base, const QString& titolo, const QString& artista);
     // Only http and https are fetched.
     static bool indirizzoAmmesso(const QUrl& indirizzo);
+    // A file:// address of this machine: local players give their art so.
+    static bool fileLocale(const QUrl& indirizzo);
+    // A local artwork's bytes: a regular file of this user, not empty and
+    // at most kMassimoImmagine long. Blocks: on the worker.
+    static std::optional<QByteArray> leggiLocale(const QString& percorso);
     // The artwork address of a search reply, 600-pixel size asked for.
     static std::optional<QUrl> indirizzoDaRisposta(const QByteArray& json);
     // An image from downloaded bytes; null when it is not one or too large.

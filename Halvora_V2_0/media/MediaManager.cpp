@@ -301,7 +301,8 @@ void MediaManager::azzera()
 void MediaManager::aggiornaCopertina(const QString& bundle, const QString& titolo, const QString& artista)
 {
     const QString chiave = lastTrackForArtwork_;
-    // The player's own artwork address first; only http and https are fetched.
+    // The player's own artwork address first: http and https are fetched, a
+    // local file (as local players give it) read.
     esecutore_->esegui<QString>(
         [bundle]() -> std::optional<QString> {
             const auto s = ClientMpris::leggi(bus(), bundle, kAttesaDBusMs);
@@ -312,7 +313,8 @@ void MediaManager::aggiornaCopertina(const QString& bundle, const QString& titol
             if (chiave != lastTrackForArtwork_)
                 return;
             const QUrl indirizzo(url.value_or(QString()), QUrl::StrictMode);
-            if (url && !url->isEmpty() && CercaCopertina::indirizzoAmmesso(indirizzo))
+            if (url && !url->isEmpty()
+                && (CercaCopertina::indirizzoAmmesso(indirizzo) || CercaCopertina::fileLocale(indirizzo)))
                 copertine_->scarica(chiave, indirizzo);
             else
                 copertine_->cerca(chiave, titolo, artista);

@@ -11,6 +11,7 @@
 #include "FabbricaManager.h"
 #include "IstanzaSingola.h"
 #include "LinguaManager.h"
+#include "ProgrammiUtente.h"
 #include "QtScreens.h"
 #include "RegistrazioneCopia.h"
 #include "Rilancio.h"
@@ -141,6 +142,8 @@ FabbricaManager::Aggiornamenti aggiornamenti(const Avvio::Configurazione& c, con
 
 int Avvio::esegui(int argc, char* argv[], const Configurazione& c)
 {
+    // All it records is the user's alone; set before any thread starts.
+    ProgrammiUtente::rendiPrivato();
     // The desktop's hot key, run as a command: the press goes to the running
     // copy, and with none running nothing starts. The watcher of a copy that
     // died hands nothing over, it only looks for a running copy.

@@ -10,6 +10,7 @@
 
 const QString LinguaManager::kChiaveLingua = QStringLiteral("linguaInterfaccia");
 const QString LinguaManager::kChiaveLingueAvvio = QStringLiteral("lingueApplicazione");
+const QString LinguaManager::kChiaveConsegna = QStringLiteral("consegnaAlRiavvio");
 
 namespace Lingue {
 
@@ -100,10 +101,34 @@ void LinguaManager::applicaLingua()
         defaults_.remove(kChiaveLingueAvvio);
     else
         defaults_.setValue(kChiaveLingueAvvio, lingue);
+    // A recording is never cut by the relaunch: the choice is kept, and
+    // the relaunch comes when the recording ends.
+    if (ostacolo_ && ostacolo_()) {
+        rimandato_ = true;
+        defaults_.sync();
+        return;
+    }
+    consegnaERiavvia();
+}
+
+void LinguaManager::ostacoloFinito()
+{
+    if (!rimandato_ || (ostacolo_ && ostacolo_()) || riavvioInCorso_)
+        return;
+    rimandato_ = false;
+    consegnaERiavvia();
+}
+
+void LinguaManager::consegnaERiavvia()
+{
+    if (consegna_)
+        consegna_(defaults_);
     // The new instance reads the file, so it must be on disk before it
     // starts; a choice that cannot be saved leaves this one running.
     if (defaults_.sync())
         riavviaApp();
+    else
+        defaults_.remove(kChiaveConsegna);
 }
 
 void LinguaManager::riavviaApp()
@@ -123,7 +148,8 @@ void LinguaManager::riavviaApp()
             return;
         if (!avviata) {
             // Keep running in the old language; the new choice is stored
-            // and takes effect at the next start.
+            // and takes effect at the next start. What was handed over stays here.
+            io->defaults_.remove(kChiaveConsegna);
             if (io->riavvio_.riprendiIstanza)
                 io->riavvio_.riprendiIstanza();
             io->impostaRiavvio(false);

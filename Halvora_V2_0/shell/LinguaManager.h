@@ -57,6 +57,18 @@ public:
 
     LinguaManager(UserDefaults& defaults, Riavvio riavvio, QObject* parent = nullptr);
 
+    // Where a running countdown is handed to the copy the relaunch starts.
+    static const QString kChiaveConsegna;
+    // Writes what the new copy takes over (a running countdown) into the
+    // settings, just before they are saved for it.
+    void setConsegna(std::function<void(UserDefaults&)> consegna) { consegna_ = std::move(consegna); }
+    // While this holds (a recording runs) the relaunch waits; it happens
+    // once `ostacoloFinito` is called with nothing holding it any more.
+    void setOstacolo(std::function<bool()> ostacolo) { ostacolo_ = std::move(ostacolo); }
+    void ostacoloFinito();
+    // A chosen language waits for the recording to end.
+    bool riavvioRimandato() const { return rimandato_; }
+
     bool riavvioInCorso() const { return riavvioInCorso_; }
     LinguaInterfaccia scelta() const { return scelta_; }
     QString sceltaRaw() const { return Lingue::rawValue(scelta_); }
@@ -77,11 +89,15 @@ signals:
 
 private:
     void applicaLingua();
+    void consegnaERiavvia();
     void riavviaApp();
     void impostaRiavvio(bool v);
 
     UserDefaults& defaults_;
     Riavvio riavvio_;
     bool riavvioInCorso_ = false;
+    bool rimandato_ = false;
+    std::function<void(UserDefaults&)> consegna_;
+    std::function<bool()> ostacolo_;
     LinguaInterfaccia scelta_ = LinguaInterfaccia::sistema;
 };

@@ -117,6 +117,11 @@ AttivitaNotch avvisoRilascioNonRiuscito(int quanti, const QString& motivo)
     return avvisoNonSalvato(quanti == 1 ? Testi::tr("File non aggiunto") : Testi::tr("%1 file non aggiunti").arg(quanti), motivo);
 }
 
+AttivitaNotch avvisoScreenshotNonSalvato(const QString& motivo)
+{
+    return avvisoNonSalvato(Testi::tr("Screenshot non salvato"), motivo);
+}
+
 AttivitaNotch avvisoImpostazioneNonSalvata(const QString& motivo)
 {
     return avvisoNonSalvato(Testi::tr("Impostazione non salvata"), motivo);

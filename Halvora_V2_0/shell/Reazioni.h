@@ -38,6 +38,8 @@ AttivitaNotch avvisoConversioneMancata(const QString& titolo, const QList<QUrl>&
 
 // Items of a drop that could not be written to the tray, and why.
 AttivitaNotch avvisoRilascioNonRiuscito(int quanti, const QString& motivo);
+// A screenshot taken that could not be written, and why.
+AttivitaNotch avvisoScreenshotNonSalvato(const QString& motivo);
 // A changed setting that holds for this run only, and why.
 AttivitaNotch avvisoImpostazioneNonSalvata(const QString& motivo);
 // A whole reminder list that a cut-off save left was kept aside as `copia`.

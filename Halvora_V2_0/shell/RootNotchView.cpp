@@ -81,6 +81,7 @@ RootNotchView::RootNotchView(NotchStateManager& stato, AttivitaManager& attivita
         std::make_unique<AvvioAlLoginXdg>(AvvioAlLoginXdg::perUtente(RegistrazioneCopia::copiaDaAvviare(servizi_.posizione)));
     settingsManager_ = std::make_unique<SettingsManager>(servizi_.impostazioni, *avvioAlLogin_, servizi_.posizione);
     linguaManager_ = std::make_unique<LinguaManager>(servizi_.impostazioni, servizi_.riavvio);
+    passaggioAlRiavvio();
     batteriaMonitor_ = std::make_unique<BatteriaMonitor>(servizi_.clock);
     downloadMonitor_ = crea(fabbrica.download);
     calendarioManager_ = crea(fabbrica.calendario);

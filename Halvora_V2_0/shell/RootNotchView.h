@@ -177,6 +177,9 @@ private:
     bool impegnoDaMostrare() const;
     void aggiornaTimerAttivo();
     void aggiornaRegistrazioneAttiva();
+    // Takes over what the copy before a language relaunch handed on, and
+    // tells the language's relaunch what to hand on and what to wait for.
+    void passaggioAlRiavvio();
     void aggiornaMediaAttivo();
     void aggiornaIntervalloMedia();
     void aggiornaTacca();

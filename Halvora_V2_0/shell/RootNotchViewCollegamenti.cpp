@@ -8,6 +8,7 @@
 #include "CalendarioManager.h"
 #include "CameraManager.h"
 #include "CompactMediaCard.h"
+#include "LinguaManager.h"
 #include "MediaManager.h"
 #include "MonitorSchermoIntero.h"
 #include "NotchStateManager.h"
@@ -16,11 +17,14 @@
 #include "RotazioneSchede.h"
 #include "SettingsManager.h"
 #include "SlotScheda.h"
+#include "UserDefaults.h"
 #include "UsoIAMonitor.h"
 #include "VideoNotchManager.h"
 #include "VoiceManager.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPropertyAnimation>
 
 using namespace CatenaSchede;
@@ -48,6 +52,11 @@ void RootNotchView::collega()
     connect(&attivita_, &AttivitaManager::correnteChanged, this, avviso);
     connect(&stato_, &NotchStateManager::modalitaGuidaChanged, this, avviso);
     avviso();
+    // The installation card and the guide cover the notices: they wait.
+    auto copertura = [this] { attivita_.trattieni(stato_.installazioneDaSistemare() || stato_.modalitaGuida()); };
+    connect(&stato_, &NotchStateManager::modalitaGuidaChanged, this, copertura);
+    connect(&stato_, &NotchStateManager::installazioneDaSistemareChanged, this, copertura);
+    copertura();
     connect(monitorSchermoIntero_.get(), &MonitorSchermoIntero::attivoChanged, this, ricalcola);
     if (videoNotch_) {
         connect(videoNotch_.get(), &VideoNotchManager::statoChanged, this, ricalcola);
@@ -200,4 +209,31 @@ void RootNotchView::aggiornaMediaAttivo()
     if (!attivo && stato_.isMediaCardHovered())
         stato_.setIsMediaCardHovered(false);
     aggiornaVisibilitaScheda();
+}
+
+void RootNotchView::passaggioAlRiavvio()
+{
+    UserDefaults& impostazioni = servizi_.impostazioni;
+    // A running countdown goes across the language relaunch, as JSON text
+    // in the settings the new copy reads first.
+    const QString consegnata = impostazioni.value(LinguaManager::kChiaveConsegna).toString();
+    if (!consegnata.isEmpty()) {
+        if (pomodoroManager_)
+            pomodoroManager_->riprendi(QJsonDocument::fromJson(consegnata.toUtf8()).object().toVariantMap());
+        impostazioni.remove(LinguaManager::kChiaveConsegna);
+    }
+    if (PomodoroManager* p = pomodoroManager_.get())
+        linguaManager_->setConsegna([p](UserDefaults& d) {
+            const QVariantMap c = p->consegna();
+            if (c.isEmpty())
+                d.remove(LinguaManager::kChiaveConsegna);
+            else
+                d.setValue(LinguaManager::kChiaveConsegna,
+                           QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(c)).toJson(QJsonDocument::Compact)));
+        });
+    // A recording is never cut by it: the relaunch waits for its end.
+    if (VoiceManager* v = voiceManager_.get()) {
+        linguaManager_->setOstacolo([v] { return v->isRecording(); });
+        connect(v, &VoiceManager::isRecordingChanged, linguaManager_.get(), &LinguaManager::ostacoloFinito);
+    }
 }

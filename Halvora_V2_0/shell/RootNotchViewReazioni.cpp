@@ -52,6 +52,9 @@ void RootNotchView::collegaReazioni()
                     attivita_.mostra(Reazioni::avvisoConversioneMancata(MenuConversione::titoloSenzaEsito(), file),
                                      Reazioni::kDurataAvviso);
                 });
+        connect(dropManager_.get(), &DropManager::screenshotNonSalvato, this, [this](const QString& motivo) {
+            attivita_.mostra(Reazioni::avvisoScreenshotNonSalvato(motivo), Reazioni::kDurataErrore);
+        });
         connect(dropManager_.get(), &DropManager::rilascioNonRiuscito, this, [this](int quanti, const QString& motivo) {
             attivita_.mostra(Reazioni::avvisoRilascioNonRiuscito(quanti, motivo), Reazioni::kDurataErrore);
         });

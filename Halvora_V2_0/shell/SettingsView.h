@@ -25,8 +25,6 @@ class SettingsView final : public QScrollArea {
 public:
     static constexpr double kDurataCopiato = AvvisiAgenti::kDurataCopiato;
 
-    using SceltaFile = SezionePrivacy::SceltaFile;
-
     // `scorciatoia`, `clipboard` and `aggiornamento` may be null: their
     // rows are left out. Every object must outlive the page.
     SettingsView(SettingsManager& settings, LinguaManager& lingua, ScorciatoiaTacca* scorciatoia,
@@ -43,16 +41,8 @@ public:
     // shows "Copiato" on its button for two seconds.
     void copiaIstruzioni(FornitoreIA fornitore);
 
-    // Replaces the file dialog of "Aggiungi un'app…" (tests).
-    void setSceltaFile(SceltaFile scelta) { privacy_->setSceltaFile(std::move(scelta)); }
-    // A modal file dialog over /usr/share/applications, .desktop files only.
-    static std::optional<QString> sceltaFileDiSistema(QWidget* genitore)
-    {
-        return SezionePrivacy::sceltaFileDiSistema(genitore);
-    }
-    // The desktop id of a .desktop file: its path under an "applications"
-    // folder with "/" as "-", without the suffix.
-    static QString idDesktop(const QString& percorso) { return SezionePrivacy::idDesktop(percorso); }
+    // The chooser of "Aggiungi un'app…" while it is open.
+    SceltaApp* sceltaApp() const { return privacy_->sceltaApp(); }
 
 signals:
     // "Torna Indietro": the root view hides the page.

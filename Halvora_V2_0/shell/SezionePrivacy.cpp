@@ -9,14 +9,14 @@
 #include "PulsanteSimbolo.h"
 #include "RigaInterruttore.h"
 #include "Riquadro.h"
+#include "SceltaApp.h"
+#include "TestoEsterno.h"
 #include "TrascrittoreAudio.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QThreadPool>
+#include <QLineEdit>
+#include <QLocale>
 #include <QVBoxLayout>
 
 using namespace Impostazioni;
@@ -87,6 +87,7 @@ SezionePrivacy::SezionePrivacy(SettingsManager& settings, ClipboardManager* clip
 QLayout* SezionePrivacy::creaAppunti()
 {
     auto* l = colonna(6);
+    appunti_ = l;
     l->addWidget(new Etichetta({QStringLiteral("lock.shield"), tr("Privacy degli appunti"),
                                 Riquadro::carattere(12, QFont::DemiBold), Disegno::primario(), 12},
                                this));
@@ -126,7 +127,7 @@ void SezionePrivacy::aggiornaAppEscluse()
     // above names them. The user's own by the name and icon of their entry.
     for (const QString& id : clipboard_->appEscluseUtente()) {
         const auto voce = applicazioni_.perId(id);
-        const QString nome = voce && !voce->nome.isEmpty() ? voce->nome : id;
+        const QString nome = voce ? TestoEsterno::senzaControlliBidi(DesktopEntries::nomeIn(*voce, QLocale().name())) : id;
         auto* riga = new RigaApp(id, nome, voce ? AppIcons::iconaDi(*voce) : std::nullopt, elenco);
         connect(riga->rimuovi(), &QAbstractButton::clicked, this, [this, id] {
             if (clipboard_)
@@ -138,58 +139,29 @@ void SezionePrivacy::aggiornaAppEscluse()
 
 void SezionePrivacy::aggiungiApp()
 {
-    QPointer<SezionePrivacy> io(this);
-    const std::optional<QString> percorso = sceltaFile_ ? sceltaFile_(this) : std::nullopt;
-    // The page may have gone while the dialog was open.
-    if (io && percorso)
-        escludiFile(*percorso);
-}
-
-void SezionePrivacy::escludiFile(const QString& percorso)
-{
-    if (!percorso.endsWith(QLatin1String(".desktop")))
+    if (sceltaApp_) {
+        chiudiScelta();
         return;
-    // Another application's file: read on a worker, handed back here.
-    QPointer<ClipboardManager> clipboard = clipboard_;
-    QThreadPool::globalInstance()->start([clipboard, percorso] {
-        const bool applicazione = DesktopEntries::leggi(percorso).has_value();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [clipboard, percorso, applicazione] {
-            if (applicazione && clipboard)
-                clipboard->aggiungiAppEsclusa(idDesktop(percorso));
-        });
+    }
+    // Drawn in the page itself: a window of its own would close the panel.
+    sceltaApp_ = new SceltaApp(SceltaApp::voci(applicazioni_, QLocale().name(), clipboard_->appEscluseUtente()), this);
+    appunti_->addWidget(sceltaApp_);
+    connect(sceltaApp_, &SceltaApp::scelta, this, [this](const QString& id) {
+        if (clipboard_)
+            clipboard_->aggiungiAppEsclusa(id);
+        chiudiScelta();
     });
+    connect(sceltaApp_, &SceltaApp::annullata, this, &SezionePrivacy::chiudiScelta);
+    sceltaApp_->filtro()->setFocus();
 }
 
-QString SezionePrivacy::idDesktop(const QString& percorso)
+void SezionePrivacy::chiudiScelta()
 {
-    const QString pulito = QDir::cleanPath(percorso);
-    const QString cartella = QStringLiteral("/applications/");
-    const int i = pulito.lastIndexOf(cartella);
-    QString id = i >= 0 ? pulito.mid(i + cartella.size()) : pulito.section(QLatin1Char('/'), -1);
-    id.replace(QLatin1Char('/'), QLatin1Char('-'));
-    if (id.endsWith(QLatin1String(".desktop")))
-        id.chop(static_cast<int>(qstrlen(".desktop")));
-    return id;
-}
-
-std::optional<QString> SezionePrivacy::sceltaFileDiSistema(QWidget* genitore)
-{
-    QPointer<QFileDialog> dialogo =
-        new QFileDialog(genitore, tr("Scegli un'app da cui non registrare mai gli appunti."),
-                        QStringLiteral("/usr/share/applications"), QStringLiteral("*.desktop"));
-    dialogo->setOption(QFileDialog::DontUseNativeDialog);
-    dialogo->setFileMode(QFileDialog::ExistingFile);
-    dialogo->setAcceptMode(QFileDialog::AcceptOpen);
-    dialogo->setLabelText(QFileDialog::Accept, tr("Escludi"));
-    dialogo->setWindowModality(Qt::ApplicationModal);
-    dialogo->raise();
-    dialogo->activateWindow();
-    const bool scelto = dialogo->exec() == QDialog::Accepted;
-    if (!dialogo)
-        return std::nullopt;
-    const QStringList file = dialogo->selectedFiles();
-    delete dialogo.data();
-    if (!scelto || file.isEmpty())
-        return std::nullopt;
-    return file.first();
+    // Its own signal may be running: it goes later.
+    if (SceltaApp* s = sceltaApp_) {
+        s->hide();
+        appunti_->removeWidget(s);
+        s->deleteLater();
+    }
+    sceltaApp_ = nullptr;
 }

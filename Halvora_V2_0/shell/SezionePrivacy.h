@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SceltaApp.h"
 #include "SezioneImpostazioni.h"
 
 #include <QPointer>
@@ -10,6 +11,7 @@ class ClipboardManager;
 class DesktopEntries;
 class QLayout;
 class QVBoxLayout;
+
 class SettingsManager;
 
 // The settings section "Privacy": where transcription runs, the
@@ -18,28 +20,22 @@ class SettingsManager;
 class SezionePrivacy final : public SezioneImpostazioni {
     Q_OBJECT
 public:
-    // Asks the user for a .desktop file; none when cancelled.
-    using SceltaFile = std::function<std::optional<QString>(QWidget* genitore)>;
-
     SezionePrivacy(SettingsManager& settings, ClipboardManager* clipboard, const DesktopEntries& applicazioni,
                    QWidget* parent = nullptr);
 
-    // Replaces the file dialog of "Aggiungi un'app…" (tests).
-    void setSceltaFile(SceltaFile scelta) { sceltaFile_ = std::move(scelta); }
-    // A modal file dialog over /usr/share/applications, .desktop files only.
-    static std::optional<QString> sceltaFileDiSistema(QWidget* genitore);
-    // The desktop id of a .desktop file: its path under an "applications"
-    // folder with "/" as "-", without the suffix.
-    static QString idDesktop(const QString& percorso);
+    // The chooser "Aggiungi un'app…" opened, inside the page; null when closed.
+    SceltaApp* sceltaApp() const { return sceltaApp_; }
 
 private:
     QLayout* creaAppunti();
     void aggiornaAppEscluse();
+    // Opens the chooser below its button, or closes it.
     void aggiungiApp();
-    void escludiFile(const QString& percorso);
+    void chiudiScelta();
 
     QPointer<ClipboardManager> clipboard_;
     const DesktopEntries& applicazioni_;
-    SceltaFile sceltaFile_ = &SezionePrivacy::sceltaFileDiSistema;
     QVBoxLayout* elencoApp_ = nullptr;
+    QVBoxLayout* appunti_ = nullptr;
+    QPointer<SceltaApp> sceltaApp_;
 };

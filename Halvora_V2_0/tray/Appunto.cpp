@@ -60,6 +60,30 @@ bool Appunto::File::contiene(const QByteArray& utf8) const
     return true;
 }
 
+bool Appunto::File::contieneTesto(const QString& ricerca, const std::atomic<bool>* basta) const
+{
+    if (ricerca.isEmpty())
+        return true;
+    QFile f(percorso_);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QStringDecoder decodifica(QStringDecoder::Utf8);
+    QByteArray pezzo(kPezzo * 16, Qt::Uninitialized);
+    // The end of the previous piece goes along, so a match across two pieces is found.
+    QString coda;
+    for (;;) {
+        if (basta && basta->load(std::memory_order_relaxed))
+            return false;
+        const qint64 n = f.read(pezzo.data(), pezzo.size());
+        if (n <= 0)
+            return false;
+        const QString testo = coda + decodifica(QByteArrayView(pezzo.constData(), n));
+        if (testo.contains(ricerca, Qt::CaseInsensitive))
+            return true;
+        coda = testo.right(ricerca.size() - 1);
+    }
+}
+
 Appunto Appunto::daUtf8(QByteArray utf8)
 {
     Appunto a;

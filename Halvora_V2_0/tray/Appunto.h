@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,10 @@ public:
         std::optional<QByteArray> leggi() const;
         // Whether the file holds exactly `utf8` (read a piece at a time). Blocking.
         bool contiene(const QByteArray& utf8) const;
+        // Whether `ricerca` occurs in any case anywhere in the text, read and
+        // decoded a piece at a time, never whole in memory. Gives up (false)
+        // once `basta` is set. Blocking: keep it off the GUI thread.
+        bool contieneTesto(const QString& ricerca, const std::atomic<bool>* basta = nullptr) const;
 
     private:
         QString percorso_;

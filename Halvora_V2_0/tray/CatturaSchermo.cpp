@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
+
 CatturaSchermo::CatturaSchermo(Clock& clock, QString programma, QObject* parent)
     : QObject(parent), clock_(clock), programma_(std::move(programma))
 {
@@ -54,10 +56,14 @@ void CatturaSchermo::avviaAiutante(ScreenshotMode modo)
     p->setProgram(programma_);
     p->setArguments(ContrattoCattura::argomenti({modo, percorso_, QCoreApplication::applicationPid()}));
     p->setStandardInputFile(QProcess::nullDevice());
-    p->setStandardOutputFile(QProcess::nullDevice());
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(p, &QProcess::finished, this, [this, p](int codice, QProcess::ExitStatus stato) {
         p->deleteLater();
+        // A picture taken but not written: the user hears why.
+        if (stato == QProcess::NormalExit && codice == ContrattoCattura::nonScritto) {
+            const int n = p->readAllStandardOutput().trimmed().toInt();
+            erroreScrittura_ = SalvataggioSicuro::Errore{n > 0 ? n : EIO};
+        }
         termina(stato == QProcess::NormalExit && codice == ContrattoCattura::salvato
                 && QFileInfo::exists(percorso_));
     });
@@ -86,4 +92,5 @@ void CatturaSchermo::termina(bool salvato)
     fatto_ = nullptr;
     if (fatto)
         fatto(salvato);
+    erroreScrittura_.reset();
 }

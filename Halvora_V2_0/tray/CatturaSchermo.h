@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "ContrattoCattura.h"
+#include "SalvataggioSicuro.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +34,9 @@ public:
     // GUI thread, whether it was saved. Refused (false, and `fatto` is never
     // called) while another capture runs.
     bool cattura(ScreenshotMode modo, const QString& percorso, std::function<void(bool salvato)> fatto);
+    // While `fatto` is told a picture was not saved: why it could not be
+    // written, when it was taken but not written.
+    const std::optional<SalvataggioSicuro::Errore>& erroreScrittura() const { return erroreScrittura_; }
 
 private:
     void avviaAiutante(ScreenshotMode modo);
@@ -45,4 +49,5 @@ private:
     std::function<void(bool)> fatto_;
     TimerHandle pausa_;
     QPointer<QProcess> processo_;
+    std::optional<SalvataggioSicuro::Errore> erroreScrittura_;
 };

@@ -1,5 +1,6 @@
 #include "ClipboardManager.h"
 
+#include "CartellaPrivata.h"
 #include "FrontApplication.h"
 #include "Pasteboard.h"
 #include "SalvataggioSicuro.h"
@@ -216,7 +217,7 @@ Appunto ClipboardManager::conserva(QByteArray utf8, const QList<Appunto>& inFile
     const QString cartella = cartellaCache();
     const QString percorso = cartella + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::optional<SalvataggioSicuro::Errore> errore;
-    if (!QDir().mkpath(cartella))
+    if (!CartellaPrivata::prepara(cartella))
         errore = SalvataggioSicuro::Errore{errno};
     else
         // Readable by the user alone: it is whatever was copied.

@@ -157,6 +157,7 @@ private:
 
 ClipboardView::ClipboardView(ClipboardManager& manager, QWidget* parent) : QWidget(parent), manager_(manager)
 {
+    lettore_.setMaxThreadCount(1);
     auto* colonna = new QVBoxLayout(this);
     colonna->setContentsMargins(0, 0, 0, 0);
     colonna->setSpacing(12);
@@ -241,7 +242,42 @@ ClipboardView::ClipboardView(ClipboardManager& manager, QWidget* parent) : QWidg
     aggiorna();
 }
 
+ClipboardView::~ClipboardView()
+{
+    basta_->store(true);
+    lettore_.waitForDone();
+}
+
 QString ClipboardView::searchText() const { return ricerca_->text(); }
+
+void ClipboardView::lasciaRicerche() const
+{
+    basta_->store(true);
+    basta_ = std::make_shared<std::atomic<bool>>(false);
+    inCerca_ = 0;
+}
+
+void ClipboardView::cercaNelFile(const Appunto& voce, const QString& ricerca) const
+{
+    ++inCerca_;
+    auto* io = const_cast<ClipboardView*>(this);
+    lettore_.start([io, file = voce.file(), ricerca, basta = basta_] {
+        const bool si = file->contieneTesto(ricerca, basta.get());
+        QMetaObject::invokeMethod(
+            io,
+            [io, file, ricerca, si, basta] {
+                if (basta->load())
+                    return;
+                --io->inCerca_;
+                for (Corrispondenza& c : io->corrispondenze_)
+                    if (c.voce.file() == file && io->ricercaFiltrata_ == ricerca)
+                        c.si = si;
+                if (si)
+                    io->aggiorna();
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 QList<Appunto> ClipboardView::filtered() const
 {
@@ -249,11 +285,14 @@ QList<Appunto> ClipboardView::filtered() const
     const QString ricerca = searchText();
     if (ricerca.isEmpty()) {
         corrispondenze_.clear();
+        ricercaFiltrata_.clear();
+        lasciaRicerche();
         return voci;
     }
     if (ricerca != ricercaFiltrata_) {
         corrispondenze_.clear();
         ricercaFiltrata_ = ricerca;
+        lasciaRicerche();
     }
     QHash<const char*, bool> note;
     for (const Corrispondenza& c : std::as_const(corrispondenze_))
@@ -262,7 +301,10 @@ QList<Appunto> ClipboardView::filtered() const
     QList<Appunto> risultato;
     for (const Appunto& v : voci) {
         const auto it = note.constFind(v.utf8().constData());
-        const bool si = it != note.cend() ? it.value() : ClipboardManager::corrisponde(v, ricerca);
+        bool si = it != note.cend() ? it.value() : ClipboardManager::corrisponde(v, ricerca);
+        // Only the beginning of a long text is in memory: the rest is read on the worker.
+        if (it == note.cend() && !si && v.file())
+            cercaNelFile(v, ricerca);
         nuove.append({v, si});
         if (si)
             risultato << v;

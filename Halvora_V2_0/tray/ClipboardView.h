@@ -2,7 +2,10 @@
 
 #include "Appunto.h"
 
+#include <QThreadPool>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 
 class ClipboardManager;
 class ElencoAppunti;
@@ -17,10 +20,15 @@ class ClipboardView final : public QWidget {
     Q_OBJECT
 public:
     explicit ClipboardView(ClipboardManager& manager, QWidget* parent = nullptr);
+    ~ClipboardView() override;
 
     QString searchText() const;
     // The rows shown: the history, or the entries that match the search.
+    // A long text kept in a file is looked through on a worker; it joins
+    // the rows when it is found to match.
     QList<Appunto> filtered() const;
+    // Long texts still being looked through for the search.
+    int ricercheInCorso() const { return inCerca_; }
 
 signals:
     // A row's copy button.
@@ -30,6 +38,10 @@ signals:
 
 private:
     void aggiorna();
+    // Looks through a long text on the worker; its answer updates the rows.
+    void cercaNelFile(const Appunto& voce, const QString& ricerca) const;
+    // The search changed: what the worker looks for no longer counts.
+    void lasciaRicerche() const;
 
     // Whether a listed text matches the search, kept while it stays listed,
     // so a new copy is searched alone. Holding the string keeps its address its own.
@@ -39,6 +51,10 @@ private:
     };
     mutable QString ricercaFiltrata_;
     mutable QList<Corrispondenza> corrispondenze_;
+    // Set when the search changes: the worker gives up what it was for.
+    mutable std::shared_ptr<std::atomic<bool>> basta_ = std::make_shared<std::atomic<bool>>(false);
+    mutable int inCerca_ = 0;
+    mutable QThreadPool lettore_;
 
     ClipboardManager& manager_;
     QLineEdit* ricerca_;

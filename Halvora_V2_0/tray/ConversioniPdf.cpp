@@ -1,11 +1,13 @@
 #include "ConversioniPdf.h"
 
+#include "Aiutanti.h"
 #include "NomeLibero.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <QProcess>
 #include <QtMath>
 #include <QtPdf/QPdfDocument>
 
@@ -87,27 +89,57 @@ QImage renderPagina(QPdfDocument& documento, int pagina, double scala)
     return suBianco;
 }
 
+QString programmaPagine()
+{
+#ifdef HALVORA_PAGINE
+    return Aiutanti::percorso(QStringLiteral("halvora-pagine"), QStringLiteral(HALVORA_PAGINE));
+#else
+    return Aiutanti::percorso(QStringLiteral("halvora-pagine"));
+#endif
+}
+
 QStringList pdfInImmagini(const QString& pdf, const QString& cartella, const Interruzione& stop)
 {
+    if (stop.richiesta())
+        return {};
+    // In the helper: a page may take seconds, and a stop or a quit cannot
+    // wait for it. Its lines are read here, on the worker.
+    QProcess aiutante;
+    aiutante.setProgram(programmaPagine());
+    aiutante.setArguments({pdf, cartella});
+    aiutante.setStandardInputFile(QProcess::nullDevice());
+    aiutante.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    aiutante.start();
     QStringList pagine;
-    QPdfDocument documento;
-    if (documento.load(pdf) != QPdfDocument::Error::None)
+    if (!aiutante.waitForStarted(10000))
         return pagine;
-    const QString stem = QFileInfo(pdf).completeBaseName();
-    for (int i = 0; i < documento.pageCount(); ++i) {
-        if (stop.richiesta())
+    int totale = 0;
+    for (;;) {
+        if (stop.richiesta()) {
+            aiutante.kill();
+            aiutante.waitForFinished(5000);
+            // What it was writing, and the name it held for it.
+            NomeLibero::scartaAvanzi(cartella, QLatin1Char('.') + QFileInfo(pdf).completeBaseName()
+                                                   + QStringLiteral("-pagina-"));
             break;
-        const QImage img = renderPagina(documento, i, 2);
-        if (img.isNull())
-            continue;
-        // Numbered after the page itself, also when earlier pages were skipped.
-        auto nome = NomeLibero::riserva(cartella, stem + QStringLiteral("-pagina-") + QString::number(i + 1),
-                                        QStringLiteral("png"));
-        if (!nome)
-            continue;
-        if (QImageWriter(nome->temporaneo(), "png").write(img))
-            if (auto fatto = nome->conferma())
-                pagine << *fatto;
+        }
+        while (aiutante.canReadLine()) {
+            const QByteArray riga = aiutante.readLine().chopped(1);
+            if (riga.startsWith("pagine ")) {
+                totale = riga.mid(7).toInt();
+                stop.avanza(0, totale);
+            } else if (riga.startsWith("pagina ")) {
+                const QByteArray resto = riga.mid(7);
+                const qsizetype spazio = resto.indexOf(' ');
+                const QString file = spazio < 0 ? QString() : QFile::decodeName(resto.mid(spazio + 1));
+                if (!file.isEmpty())
+                    pagine << file;
+                stop.avanza(resto.left(spazio).toInt(), totale);
+            }
+        }
+        if (aiutante.state() == QProcess::NotRunning && !aiutante.canReadLine())
+            break;
+        aiutante.waitForReadyRead(100);
     }
     return pagine;
 }

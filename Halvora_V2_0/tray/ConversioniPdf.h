@@ -21,7 +21,9 @@ inline constexpr qint64 kPixelPaginaMassimi = qint64(8192) * 8192;
 // inputs or when no page could be taken.
 std::optional<QString> unisciPDF(const QStringList& pdf, const QString& cartella, const QString& base,
                                  const Interruzione& stop);
-// Every page as <stem>-pagina-<n>.png at twice its size in points.
+// Every page as <stem>-pagina-<n>.png at twice its size in points, drawn
+// by the helper halvora-pagine; each page is told to `stop`, and a stop
+// ends the helper at once, leaving the pages done so far.
 QStringList pdfInImmagini(const QString& pdf, const QString& cartella, const Interruzione& stop);
 // Page `pagina` at `scala` pixels a point, composited on white and held
 // under kPixelPaginaMassimi; null when the page cannot be drawn.

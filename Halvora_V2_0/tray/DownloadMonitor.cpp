@@ -1,26 +1,41 @@
 #include "DownloadMonitor.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <algorithm>
 #include <utility>
+
+#include <cerrno>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 DownloadMonitor::DownloadMonitor(Clock& clock, QString cartella, QObject* parent)
     : QObject(parent), clock_(clock), cartella_(std::move(cartella))
 {
     if (cartella_.isEmpty())
         return;
-    const auto elenco = elencoNomi(cartella_);
-    giaVisti_ = elenco.value_or(QSet<QString>{});
-    daRiallineare_ = !elenco;
-    // Entries created, renamed or removed in the folder wake the watcher.
-    if (!sorgente_.addPath(cartella_))
+    inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (inotify_ < 0)
         return;
-    connect(&sorgente_, &QFileSystemWatcher::directoryChanged, this, &DownloadMonitor::scheduleRescan);
+    if (::inotify_add_watch(inotify_, QFile::encodeName(cartella_).constData(),
+                            IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR)
+        < 0) {
+        ::close(std::exchange(inotify_, -1));
+        return;
+    }
+    notifica_ = new QSocketNotifier(inotify_, QSocketNotifier::Read, this);
+    connect(notifica_, &QSocketNotifier::activated, this, &DownloadMonitor::leggiEventi);
 }
 
-DownloadMonitor::~DownloadMonitor() = default;
+DownloadMonitor::~DownloadMonitor()
+{
+    delete notifica_;
+    if (inotify_ >= 0)
+        ::close(inotify_);
+}
 
 QString DownloadMonitor::cartellaPredefinita()
 {
@@ -45,21 +60,31 @@ bool DownloadMonitor::estensioneSaltata(const QString& nome)
     return saltate.contains(nome.mid(punto + 1).toLower());
 }
 
-std::optional<QSet<QString>> DownloadMonitor::elencoNomi(const QString& cartella)
+void DownloadMonitor::leggiEventi()
 {
-    // Without QDir::Hidden the iterator leaves out names starting with a dot.
-    QDirIterator it(cartella, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-    QSet<QString> nomi;
-    int letti = 0;
-    while (it.hasNext()) {
-        it.next();
-        if (++letti > kMassimoNomi)
-            return std::nullopt;
-        const QString nome = it.fileName();
-        if (!estensioneSaltata(nome))
-            nomi.insert(nome);
+    alignas(inotify_event) char buffer[16 * 1024];
+    bool qualcosa = false;
+    for (;;) {
+        const ssize_t n = ::read(inotify_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i + ssize_t(sizeof(inotify_event)) <= n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + i);
+            i += ssize_t(sizeof(inotify_event) + e->len);
+            qualcosa = true;
+            if (e->len == 0)
+                continue;
+            const QString nome = QFile::decodeName(e->name);
+            if (e->mask & (IN_CREATE | IN_MOVED_TO))
+                arrivati_.insert(nome);
+            else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
+                arrivati_.remove(nome);
+        }
     }
-    return nomi;
+    if (qualcosa)
+        scheduleRescan();
 }
 
 void DownloadMonitor::scheduleRescan()
@@ -69,16 +94,21 @@ void DownloadMonitor::scheduleRescan()
 
 void DownloadMonitor::rescan()
 {
-    const auto elenco = elencoNomi(cartella_);
-    if (!elenco) {
-        daRiallineare_ = true;
-        return;
+    QStringList nomi;
+    for (const QString& nome : std::exchange(arrivati_, {})) {
+        // Hidden names and partial downloads are never arrivals; nor is the
+        // empty placeholder a browser makes before the download is renamed over it.
+        if (nome.startsWith(QLatin1Char('.')) || estensioneSaltata(nome))
+            continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(QDir(cartella_).filePath(nome)).constData(), &st) != 0
+            || (S_ISREG(st.st_mode) && st.st_size == 0))
+            continue;
+        nomi << nome;
     }
-    QSet<QString> nuovi = *elenco - giaVisti_;
-    giaVisti_ = *elenco;
-    if (std::exchange(daRiallineare_, false) || nuovi.isEmpty())
+    if (nomi.isEmpty())
         return;
-    // One file per rescan: the name that sorts last.
-    const QString nome = *std::max_element(nuovi.cbegin(), nuovi.cend());
+    // One file per look: the name that sorts last.
+    const QString nome = *std::max_element(nomi.cbegin(), nomi.cend());
     setUltimoArrivo(QUrl::fromLocalFile(QDir(cartella_).filePath(nome)));
 }

@@ -1,6 +1,8 @@
 #include "DropManager.h"
 
+#include "CartellaPrivata.h"
 #include "InvioVicino.h"
+#include "NomeLibero.h"
 #include "OperazioniVassoio.h"
 #include "PersistenzaVassoio.h"
 #include "SalvataggioSicuro.h"
@@ -153,6 +155,8 @@ void DropManager::ripulisciAvanzi(const QString& tray)
     }
     for (const SalvataggioSicuro::Avanzo& a : SalvataggioSicuro::avanzi(tray))
         cestinaCome(tray, a.percorso, QFileInfo(a.destinazione).fileName());
+    // A conversion's pieces are worth nothing without the rest.
+    NomeLibero::scartaAvanzi(tray);
     // The rows' order is written down again from the list.
     for (const SalvataggioSicuro::Avanzo& a : SalvataggioSicuro::avanzi(QFileInfo(tray).path()))
         if (a.destinazione == fileOrdine(tray))
@@ -343,7 +347,7 @@ QString DropManager::trayFolder()
     QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     base = base.isEmpty() ? QDir::tempPath() : base + QStringLiteral("/Documents");
     const QString tray = base + QStringLiteral("/Tray");
-    QDir().mkpath(tray);
+    CartellaPrivata::prepara(tray);
     return tray;
 }
 
@@ -582,6 +586,8 @@ void DropManager::captureScreenshot(CaptureMode mode, std::function<void()> befo
     const bool avviata = cattura_->cattura(mode, file.toLocalFile(), [this, file, fatto](bool salvato) {
         if (salvato)
             addToTray(file);
+        else if (const auto& e = cattura_->erroreScrittura())
+            emit screenshotNonSalvato(e->testo());
         if (fatto)
             fatto(salvato ? std::optional<QUrl>(file) : std::nullopt);
     });
@@ -636,7 +642,26 @@ void DropManager::esegui(OperazioneVassoio operazione, const QList<QUrl>& files,
         return;
     }
     const QString cartella = trayFolder();
-    auto risposta = sulThreadGui<EsitoVassoio>(this, [this, operazione, presi, fatto](EsitoVassoio esito) {
+    // Its own stop, raised by the user's or by the quit's, and its steps told here.
+    QPointer<DropManager> io(this);
+    auto lavoro = std::make_shared<Interruzione>(stop_, [io](int fatti, int totale) {
+        if (io)
+            QMetaObject::invokeMethod(
+                io.data(),
+                [io, fatti, totale] {
+                    if (io) {
+                        io->avanzamento_ = Avanzamento{fatti, totale};
+                        emit io->avanzamentoChanged();
+                    }
+                },
+                Qt::QueuedConnection);
+    });
+    lavori_.append(lavoro);
+    auto risposta = sulThreadGui<EsitoVassoio>(this, [this, operazione, presi, fatto,
+                                                     debole = std::weak_ptr<Interruzione>(lavoro)](EsitoVassoio esito) {
+        lavori_.removeIf([&](const std::weak_ptr<Interruzione>& l) { return l.expired() || l.lock() == debole.lock(); });
+        if (std::exchange(avanzamento_, std::nullopt))
+            emit avanzamentoChanged();
         EsitoConversione fatti{{}, esito.testo, esito.nonConvertiti};
         for (const QString& f : std::as_const(esito.file)) {
             fatti.file << QUrl::fromLocalFile(f);
@@ -654,9 +679,16 @@ void DropManager::esegui(OperazioneVassoio operazione, const QList<QUrl>& files,
         if (fatto)
             fatto(fatti);
     });
-    conversioni_.start([operazione, scelti, conversione, cartella, stop = stop_, risposta] {
-        risposta(OperazioniVassoio::esegui(operazione, scelti, conversione, cartella, *stop));
+    conversioni_.start([operazione, scelti, conversione, cartella, lavoro, risposta] {
+        risposta(OperazioniVassoio::esegui(operazione, scelti, conversione, cartella, *lavoro));
     });
+}
+
+void DropManager::fermaConversioni()
+{
+    for (const std::weak_ptr<Interruzione>& l : std::as_const(lavori_))
+        if (const auto lavoro = l.lock())
+            lavoro->richiedi();
 }
 
 namespace {

@@ -123,8 +123,20 @@ public:
     // The files `operazione` would take from `files`, in order.
     static QStringList ingressi(OperazioneVassoio operazione, const QList<QUrl>& files);
 
+    // How far the long conversion running now got (pages exported, say);
+    // none while none tells.
+    struct Avanzamento {
+        int fatti = 0;
+        int totale = 0;
+    };
+    const std::optional<Avanzamento>& avanzamento() const { return avanzamento_; }
+    // Stops the conversions running now: what they made so far is kept and
+    // listed, the rest is not made.
+    void fermaConversioni();
+
 signals:
     void draggedFilesChanged();
+    void avanzamentoChanged();
     // One file appended at the end, told just before draggedFilesChanged,
     // so a view of a long list can add one row instead of looking at all.
     void aggiunto(const QUrl& file);
@@ -134,6 +146,9 @@ signals:
     // Items of a drop could not be written (a full disk, say): how many,
     // and why the first of them could not. Told when the drop is done.
     void rilascioNonRiuscito(int quanti, const QString& motivo);
+    // A screenshot was taken but could not be written: why. Told before
+    // the capture's answer.
+    void screenshotNonSalvato(const QString& motivo);
 
 private:
     class Ingestione;
@@ -162,4 +177,7 @@ private:
     QThreadPool cura_;
     QTimer salvaOrdine_;
     std::shared_ptr<Interruzione> stop_ = std::make_shared<Interruzione>();
+    // The conversions running, each with its own stop.
+    QList<std::weak_ptr<Interruzione>> lavori_;
+    std::optional<Avanzamento> avanzamento_;
 };

@@ -2,6 +2,7 @@
 
 #include "ColoriAppunti.h"
 #include "Simboli.h"
+#include "TestoEsterno.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -55,7 +56,8 @@ QStringList ElencoAppunti::righeVisibili(const QString& testo, const QFont& font
 
 QStringList ElencoAppunti::dispone(const QString& inizio, bool continuaOltre, const QFont& font, int larghezza)
 {
-    QString t = inizio;
+    // Copied text may carry bidirectional controls that would show it reordered.
+    QString t = TestoEsterno::senzaControlliBidi(inizio);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\n'), QChar::LineSeparator);
     const QFontMetrics fm(font);

@@ -27,7 +27,7 @@ std::optional<NomeLibero> NomeLibero::riserva(const QString& cartella, const QSt
                              + estensione;
         const QString percorso = dir.absoluteFilePath(nome);
         // O_EXCL fails on anything at the path, links (dangling ones too) included.
-        const int fd = ::open(QFile::encodeName(percorso).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(QFile::encodeName(percorso).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             const QString temporaneo = dir.absoluteFilePath(
@@ -39,6 +39,22 @@ std::optional<NomeLibero> NomeLibero::riserva(const QString& cartella, const QSt
             return std::nullopt; // no folder, no permission: no other name will do
     }
     return std::nullopt;
+}
+
+void NomeLibero::scartaAvanzi(const QString& cartella, const QString& prefisso)
+{
+    const QDir dir(cartella);
+    const QString coda = QStringLiteral(".parziale");
+    for (const QString& nome : dir.entryList({QStringLiteral(".*") + coda}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!nome.startsWith(prefisso))
+            continue;
+        // ".<name>.<12 characters>.parziale": the name it held comes back.
+        const QString tenuto = nome.mid(1, nome.size() - 1 - coda.size() - 13);
+        QFile::remove(dir.filePath(nome));
+        const QFileInfo vuoto(dir.filePath(tenuto));
+        if (!tenuto.isEmpty() && vuoto.isFile() && !vuoto.isSymLink() && vuoto.size() == 0)
+            QFile::remove(vuoto.filePath());
+    }
 }
 
 NomeLibero::NomeLibero(QString percorso, QString temporaneo)

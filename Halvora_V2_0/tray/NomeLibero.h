@@ -14,6 +14,11 @@
 class NomeLibero {
 public:
     static std::optional<NomeLibero> riserva(const QString& cartella, const QString& base, const QString& estensione);
+    // What conversions cut off by a kill left in `cartella`: their hidden
+    // temporaries, and the names they held while still empty. Removed; only
+    // at start, when no conversion runs. Blocks.
+    // `prefisso`: only the temporaries whose names begin so.
+    static void scartaAvanzi(const QString& cartella, const QString& prefisso = QStringLiteral("."));
 
     NomeLibero(NomeLibero&& altro) noexcept;
     NomeLibero& operator=(NomeLibero&&) = delete;

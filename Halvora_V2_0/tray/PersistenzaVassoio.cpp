@@ -110,8 +110,8 @@ bool copiaFile(const QByteArray& da, const QByteArray& a, Guasto& g)
     // A hole at the end holds no data: the copy is given the length.
     ok = ok && (::ftruncate(out, std::max<off_t>(pos, st.st_size)) == 0 || g.segna(errno));
     ::close(in);
-    // The copy stays the user's to change and to delete.
-    ok = ok && (::fchmod(out, (st.st_mode & 0777) | S_IWUSR) == 0 || g.segna(errno));
+    // The copy stays the user's to change and to delete, and hers alone.
+    ok = ok && (::fchmod(out, (st.st_mode & 0700) | S_IRUSR | S_IWUSR) == 0 || g.segna(errno));
     ok = ok && (::fsync(out) == 0 || g.segna(errno));
     if (::close(out) != 0 && ok && errno != EINTR)
         ok = g.segna(errno);
@@ -144,7 +144,7 @@ bool copiaCartella(const QByteArray& da, const QByteArray& a, int profondita, Gu
     ::closedir(dir);
     if (!ok)
         return false;
-    ::chmod(a.constData(), (st.st_mode & 0777) | S_IRWXU);
+    ::chmod(a.constData(), S_IRWXU);
     if (const auto e = SalvataggioSicuro::sincronizzaCartella(QFile::decodeName(a)))
         return g.segna(e->codice);
     return true;
@@ -222,7 +222,7 @@ std::optional<QString> inNuovaCartella(const QString& tray, const QString& nome,
     const QString preparazione = tray + QLatin1Char('/') + QLatin1String(kPrefissoParziale) + uuid;
     const QString finale = tray + QLatin1Char('/') + uuid;
     Guasto g;
-    if (::mkdir(locale(preparazione).constData(), 0777) != 0) {
+    if (::mkdir(locale(preparazione).constData(), 0700) != 0) {
         g.segna(errno);
         riporta(g, errore);
         return std::nullopt;
@@ -271,7 +271,7 @@ std::optional<QString> scriviNuovo(const QString& cartella, const std::function<
                                    const QByteArray& dati, Errore* errore, int tentativi = kTentativiNome)
 {
     SalvataggioSicuro::Temporaneo temporaneo(cartella, nome(0));
-    if (temporaneo.impostaModo(0644) && temporaneo.scrivi(dati))
+    if (temporaneo.impostaModo(0600) && temporaneo.scrivi(dati))
         for (int i = 0; i < tentativi; ++i) {
             const QString destinazione = cartella + QLatin1Char('/') + nome(i);
             if (temporaneo.pubblica(destinazione))

@@ -8,6 +8,7 @@
 #include "ElencoProgressivo.h"
 #include "RigaFileVassoio.h"
 #include "SchedaChiusa.h"
+#include "StatoConversione.h"
 #include "TipiVassoio.h"
 #include "TrayDisegno.h"
 
@@ -93,7 +94,8 @@ SmartTrayView::SmartTrayView(DropManager& dropManager, QWidget* parent)
       scorrimento_(new QScrollArea(this)),
       elenco_(new QWidget),
       colonna_(new QVBoxLayout(elenco_)),
-      evidenza_(new EvidenzaRilascio(this))
+      evidenza_(new EvidenzaRilascio(this)),
+      statoConversione_(new StatoConversione(dropManager, this))
 {
     setAcceptDrops(true);
     colonna_->setContentsMargins(0, 0, 0, 0);
@@ -522,6 +524,10 @@ void SmartTrayView::resizeEvent(QResizeEvent*)
     scorrimento_->setGeometry(areaFile());
     evidenza_->setGeometry(areaFile());
     evidenza_->raise();
+    const QRect file = areaFile();
+    statoConversione_->setGeometry(file.left(), file.bottom() + 1 - StatoConversione::kAltezza, file.width(),
+                                   StatoConversione::kAltezza);
+    statoConversione_->raise();
 }
 
 void SmartTrayView::paintEvent(QPaintEvent*)

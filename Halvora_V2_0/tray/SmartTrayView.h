@@ -137,6 +137,7 @@ private:
     QWidget* elenco_;
     QVBoxLayout* colonna_;
     QWidget* evidenza_;
+    QWidget* statoConversione_;
     ElencoProgressivo* progressivo_;
     QList<QUrl> elencati_; // the tray's files once each, in order
     QHash<QUrl, RigaFileVassoio*> costruite_;

@@ -1,13 +1,13 @@
 #include "AggiornamentoManager.h"
 
 #include "LettoreFeed.h"
+#include "ProgrammiUtente.h"
 #include "PulitoreQuarantena.h"
 #include "Risveglio.h"
 #include "Trasloco.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 
 const QString AggiornamentoManager::kChiaveUltimaVerifica = QStringLiteral("ultimaVerificaAggiornamento");
 const QString AggiornamentoManager::kChiaveVersioneIgnorata = QStringLiteral("versioneAggiornamentoIgnorata");
@@ -18,7 +18,7 @@ AggiornamentoManager::AggiornamentoManager(UserDefaults& defaults, Clock& clock,
       opzioni_(std::move(opzioni))
 {
     if (!opzioni_.apriURL)
-        opzioni_.apriURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        opzioni_.apriURL = [](const QUrl& url) { ProgrammiUtente::apri(url); };
     if (!opzioni_.pulisci)
         opzioni_.pulisci = [](const QString& bundle, Opzioni::Risposta r) {
             PulitoreQuarantena::pulisci(bundle, std::move(r));

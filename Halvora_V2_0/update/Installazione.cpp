@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "CopiaInApplicazioni.h"
+#include "ProgrammiUtente.h"
 #include "PulitoreQuarantena.h"
 #include "Trasloco.h"
 #include "UserDefaults.h"
@@ -10,7 +11,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -109,8 +109,8 @@ void Installazione::mostraNelFileManager(const QString& cartella, const QString&
     };
     // Without a file manager on the bus, the two folders open as the desktop opens folders.
     auto ripiego = [cartella, voce] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(cartella));
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(voce).absolutePath()));
+        ProgrammiUtente::apri(QUrl::fromLocalFile(cartella));
+        ProgrammiUtente::apri(QUrl::fromLocalFile(QFileInfo(voce).absolutePath()));
     };
     if (!QDBusConnection::sessionBus().isConnected())
         return ripiego();

@@ -1,5 +1,6 @@
 #include "DettaturaVocale.h"
 
+#include "CartellaPrivata.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
@@ -83,8 +84,14 @@ void DettaturaVocale::avvia()
 
 void DettaturaVocale::registra()
 {
-    const QString percorso = QDir::temp().filePath(QStringLiteral("dettatura-%1.m4a")
-                                                       .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    // What is said is the user's alone: recorded in her private temporary folder.
+    const QString cartella = CartellaPrivata::temporanei();
+    if (cartella.isEmpty()) {
+        impostaErrore(tr("Impossibile avviare la dettatura."));
+        return;
+    }
+    const QString percorso = QDir(cartella).filePath(
+        QStringLiteral("dettatura-%1.m4a").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
     QString motivo;
     std::unique_ptr<RegistratoreAudio> nuovo = audio_.creaRegistratore(percorso, &motivo);
     if (!nuovo || !nuovo->registra()) {

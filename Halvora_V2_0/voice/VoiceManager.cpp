@@ -1,5 +1,6 @@
 #include "VoiceManager.h"
 
+#include "CartellaPrivata.h"
 #include "Diagnostica.h"
 #include "LettoreMp4.h"
 #include "NomiMemo.h"
@@ -168,7 +169,7 @@ void VoiceManager::impostaTrascrizioni(QHash<QUrl, QString> valore)
 QString VoiceManager::memosFolder() const
 {
     const QString cartella = documenti_ + QStringLiteral("/VoiceMemos");
-    QDir().mkpath(cartella);
+    CartellaPrivata::prepara(cartella);
     return cartella;
 }
 

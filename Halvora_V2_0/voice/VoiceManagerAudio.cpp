@@ -1,6 +1,7 @@
 // Recording and playback of VoiceManager.
 #include "VoiceManager.h"
 
+#include "CartellaPrivata.h"
 #include "Diagnostica.h"
 #include "LettoreMp4.h"
 #include "NomiMemo.h"
@@ -76,7 +77,7 @@ void VoiceManager::startRecording()
     }
 
     const QString cartella = memosFolder();
-    if (!QDir().mkpath(cartella)) {
+    if (!CartellaPrivata::prepara(cartella)) {
         diagnostica(QStringLiteral("ERRORE directory documenti: impossibile creare ") + cartella);
         reportRecordingFailure(tr("Impossibile preparare la cartella dei memo."), false);
         return;

@@ -3,13 +3,13 @@
 #include "ClientMpris.h"
 #include "DesktopEntries.h"
 #include "Processi.h"
+#include "ProgrammiUtente.h"
 #include "SessioneChromium.h"
 #include "SuonoPulse.h"
 #include "X11Client.h"
 
 #include <QDBusConnection>
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
@@ -170,10 +170,10 @@ bool ControlloBrowserLinux::apri(const IstanzaBrowser& b, const QUrl& url)
     // The browser's own command, which hands the address to the running copy; no shell in between.
     if (const auto voce = applicazioni_.perId(b.desktopId)) {
         const QStringList comando = DesktopEntries::comandoPerUrl(*voce, indirizzo);
-        if (!comando.isEmpty() && QProcess::startDetached(comando.first(), comando.mid(1)))
+        if (!comando.isEmpty() && ProgrammiUtente::avvia(comando.first(), comando.mid(1)))
             return true;
     }
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {indirizzo});
+    return ProgrammiUtente::apri(url);
 }
 
 QString ControlloBrowserLinux::nome(const QString& desktopId) const

@@ -289,6 +289,42 @@ private slots:
         QCOMPARE(ModoTimer::daRaw("FOCUS MODE"), std::optional<TimerMode>(TimerMode::pomodoro));
         QCOMPARE(ModoTimer::daRaw("focus mode"), std::nullopt);
     }
+
+    // Across the language relaunch: a running focus session goes on in the
+    // new copy less the seconds the relaunch took; a paused one stays
+    // paused; an untouched one hands nothing; an old handover is no relaunch.
+    void theCountdownIsHandedToTheNextCopy()
+    {
+        Banco a;
+        QVERIFY(a.pomodoro.consegna().isEmpty());
+        a.pomodoro.startTimer();
+        a.clock.advance(4 * 60);
+        const QVariantMap consegna = a.pomodoro.consegna();
+
+        Banco b;
+        b.clock.setNow(a.clock.now().addSecs(5));
+        QVERIFY(b.pomodoro.riprendi(consegna));
+        QCOMPARE(b.pomodoro.timeRemaining(), 21 * 60 - 5);
+        QVERIFY(b.pomodoro.isActive());
+        QCOMPARE(b.pomodoro.statusText(), QStringLiteral("FOCUS SESSION"));
+        b.clock.advance(3);
+        QCOMPARE(b.pomodoro.timeRemaining(), 21 * 60 - 8);
+
+        b.pomodoro.pauseTimer();
+        b.pomodoro.setSessionState(PomodoroSessionState::paused);
+        Banco c;
+        c.clock.setNow(b.clock.now().addSecs(60));
+        QVERIFY(c.pomodoro.riprendi(b.pomodoro.consegna()));
+        QCOMPARE(c.pomodoro.timeRemaining(), 21 * 60 - 8);
+        QVERIFY(!c.pomodoro.isActive());
+        QCOMPARE(c.pomodoro.statusText(), QStringLiteral("PAUSED"));
+
+        Banco d;
+        d.clock.setNow(a.clock.now().addSecs(PomodoroManager::kValiditaConsegna + 1));
+        QVERIFY(!d.pomodoro.riprendi(consegna));
+        QCOMPARE(d.pomodoro.timeRemaining(), PomodoroManager::pomodoroFocusDuration);
+        QVERIFY(!d.pomodoro.riprendi({}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPomodoroManager)

@@ -115,6 +115,48 @@ private slots:
         clock.advance(2);
         QCOMPARE(clock.pending(), 0);
     }
+
+    // Behind the installation card or the guide nothing is shown or lost:
+    // the notice on show and those after it all come, in order, once the
+    // cover goes, and those that come meanwhile after them.
+    void heldNoticesAllShowAfterInOrder()
+    {
+        AttivitaManager m(clock);
+        m.mostra(notizia("0"), 1);
+        clock.advance(0.5);
+        m.trattieni(true);
+        QVERIFY(!m.corrente() && !m.scadenzaInAttesa());
+        for (int i = 1; i <= 300; ++i)
+            m.mostra(notizia(QString::number(i)), 1);
+        clock.advance(10);
+        QVERIFY(!m.corrente());
+        QCOMPARE(m.trattenute().size(), AttivitaManager::kMassimoTrattenute);
+        m.trattieni(false);
+        m.mostra(notizia("dopo"), 1);
+        QStringList visti;
+        while (m.corrente()) {
+            visti << titoloCorrente(m);
+            clock.advance(1);
+        }
+        QCOMPARE(visti.size(), AttivitaManager::kMassimoTrattenute + 1);
+        QCOMPARE(visti.first(), QStringLiteral("0"));
+        QCOMPARE(visti.takeLast(), QStringLiteral("dopo"));
+        QCOMPARE(visti.last(), QString::number(AttivitaManager::kMassimoTrattenute - 1));
+        for (int i = 1; i < visti.size(); ++i)
+            QCOMPARE(visti[i].toInt(), visti[i - 1].toInt() + 1);
+        QVERIFY(m.trattenute().isEmpty() && m.coda().isEmpty());
+    }
+
+    // An override would show "txt.exe" as "exe.txt".
+    void bidirectionalControlsAreRemoved()
+    {
+        AttivitaManager m(clock);
+        AttivitaNotch a = notizia(QString::fromUtf16(u"\u202Egnp.exe"));
+        a.dettaglio = QString::fromUtf16(u"fattura\u202E\u2066txt.exe\u2069\u202C\u200F");
+        m.mostra(a, 1);
+        QCOMPARE(titoloCorrente(m), QStringLiteral("gnp.exe"));
+        QCOMPARE(*m.corrente()->dettaglio, QString::fromUtf16(u"fatturatxt.exe\u200F"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAttivitaManager)

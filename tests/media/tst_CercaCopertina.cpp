@@ -7,7 +7,11 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,7 +88,7 @@ private slots:
         QTest::addColumn<bool>("ammesso");
         QTest::newRow("https") << "https://a.example/x.png" << true;
         QTest::newRow("http") << "http://127.0.0.1:8/x.png" << true;
-        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false; // read as a file, never fetched
         QTest::newRow("data") << "data:image/png;base64,AAAA" << false;
         QTest::newRow("ftp") << "ftp://a.example/x.png" << false;
         QTest::newRow("no host") << "http:///x.png" << false;
@@ -162,9 +166,43 @@ private slots:
     {
         Server s;
         CercaCopertina c(QUrl(QString::fromLatin1(s.base())));
-        c.scarica(QStringLiteral("k"), QUrl(QStringLiteral("file:///etc/hostname")));
+        c.scarica(QStringLiteral("k"), QUrl(QStringLiteral("ftp://127.0.0.1/a.png")));
         QVERIFY(attendi(c, QStringLiteral("k")).isNull());
+        c.scarica(QStringLiteral("k2"), QUrl(QStringLiteral("file://altro.example/a.png")));
+        QVERIFY(attendi(c, QStringLiteral("k2")).isNull());
         QVERIFY(s.chieste.isEmpty());
+    }
+
+    // Local players' art: the user's own regular picture is shown; a pipe
+    // (which must not hold the worker), a folder, a file too large or
+    // another user's file are not.
+    void localArtworkOnlyFromTheUsersOwnFile()
+    {
+        QTemporaryDir d;
+        CercaCopertina c(QUrl(QStringLiteral("http://127.0.0.1:9")));
+        const auto prova = [&](const QString& nome) {
+            c.scarica(nome, QUrl::fromLocalFile(d.filePath(nome)));
+            return attendi(c, nome);
+        };
+        const auto scrivi = [&](const QString& nome, const QByteArray& dati) {
+            QFile f(d.filePath(nome));
+            return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size();
+        };
+        QVERIFY(scrivi(QStringLiteral("copertina.png"), png(tinta(Qt::blue))));
+        const QImage img = prova(QStringLiteral("copertina.png"));
+        QCOMPARE(img.size(), QSize(16, 16));
+        QCOMPARE(img.pixelColor(2, 2), QColor(Qt::blue));
+
+        QVERIFY(::mkfifo(QFile::encodeName(d.filePath(QStringLiteral("tubo"))).constData(), 0600) == 0);
+        QVERIFY(prova(QStringLiteral("tubo")).isNull());
+        QVERIFY(prova(QString()).isNull()); // the folder itself
+        QVERIFY(scrivi(QStringLiteral("grande.png"), png(tinta(Qt::blue)) + QByteArray(9 << 20, '\0')));
+        QVERIFY(prova(QStringLiteral("grande.png")).isNull());
+        if (::geteuid() == 0) {
+            QVERIFY(scrivi(QStringLiteral("altrui.png"), png(tinta(Qt::blue))));
+            QVERIFY(::chown(QFile::encodeName(d.filePath(QStringLiteral("altrui.png"))).constData(), 65534, 65534) == 0);
+            QVERIFY(prova(QStringLiteral("altrui.png")).isNull());
+        }
     }
 
     void accentColour_data()

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestUserDefaults : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
@@ -188,6 +190,24 @@ private slots:
         QCOMPARE(riletto.status(), QSettings::NoError);
         QCOMPARE(riletto.allKeys().size(), letti.size()); // and nothing else
         QCOMPARE(QDir(dir.path()).entryList({QFileInfo(file).fileName() + QStringLiteral(".illeggibile*")}).size(), 1);
+    }
+
+    // A pipe (or a folder) where the file should be neither holds the start
+    // nor stays in the way: it is set aside, and the settings start empty.
+    void aPathThatIsNoFileIsSetAside()
+    {
+        const QString fifo = dir.filePath(QStringLiteral("tubo.ini")), cartella = dir.filePath(QStringLiteral("cartella.ini"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QVERIFY(QDir().mkdir(cartella));
+        for (const QString& file : {fifo, cartella}) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Impostazioni lette in parte"));
+            UserDefaults d(file);
+            QCOMPARE(d.fileMessoDaParte(), std::optional<QString>(file + QStringLiteral(".illeggibile")));
+            QVERIFY(!QFileInfo::exists(file));
+            d.setValue(QStringLiteral("lingua"), QStringLiteral("es"));
+            QVERIFY(d.sync());
+            QVERIFY(QFileInfo(file).isFile());
+        }
     }
 };
 

@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +122,36 @@ private slots:
         salvaImmagine(img, QStringLiteral("cattura-intero"));
         QTest::qWait(600);
         salvaImmagine(schermo().copy(660, 0, 600, 140), QStringLiteral("cattura-avviso"));
+    }
+
+    // The real helper on a full disk and on a read-only one (each a tmpfs in
+    // a mount namespace of its own): it says so with its own status and the
+    // errno, and leaves no file, half or empty.
+    void aPictureThatCannotBeWrittenLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("prepara");
+        QTest::addColumn<QString>("codice");
+        QTest::newRow("full") << "mount -t tmpfs -o size=8k tmpfs \"$0\" && { head -c 1M /dev/zero > \"$0/pieno\"; true; }"
+                              << "28";
+        QTest::newRow("read-only") << "mount -t tmpfs -o ro tmpfs \"$0\"" << "30";
+    }
+    void aPictureThatCannotBeWrittenLeavesNoFile()
+    {
+        QFETCH(QString, prepara);
+        QFETCH(QString, codice);
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            QSKIP("needs root and unshare for a mount namespace");
+        QTemporaryDir disco;
+        QProcess p;
+        p.start(QStringLiteral("unshare"),
+                {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 prepara + QStringLiteral(" && { \"$@\"; e=$?; ls -A \"$0\"; exit $e; }"), disco.path(),
+                 QStringLiteral(HALVORA_CATTURA_AIUTANTE), QStringLiteral("-x"), disco.filePath(QStringLiteral("s.png"))});
+        QVERIFY(p.waitForFinished(30000));
+        const QStringList uscita = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(p.exitCode(), 3);
+        QVERIFY2(!uscita.isEmpty() && uscita.first() == codice, qPrintable(uscita.join(QLatin1Char(' '))));
+        QVERIFY2(uscita.filter(QStringLiteral("png")).isEmpty(), qPrintable(uscita.join(QLatin1Char(' '))));
     }
 
     void anAreaIsTheDraggedRectangle()

@@ -138,6 +138,33 @@ private slots:
         QCOMPARE(finto.passi.mid(3), (QStringList{"rilascia", "avvia"}));
     }
 
+    // What is handed over is on disk when the new copy starts, and gone
+    // when it did not start; a recording holds the relaunch off until it ends.
+    void theRelaunchHandsOverAndWaitsForARecording()
+    {
+        const QString file = nuovoFile();
+        UserDefaults d(file);
+        RiavvioFinto finto;
+        LinguaManager m(d, finto.riavvio());
+        bool registra = true;
+        m.setOstacolo([&registra] { return registra; });
+        m.setConsegna([](UserDefaults& u) { u.setValue(LinguaManager::kChiaveConsegna, QStringLiteral("{\"t\":1}")); });
+        m.setScelta(LinguaInterfaccia::inglese);
+        QVERIFY(finto.passi.isEmpty() && m.riavvioRimandato());
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(LinguaManager::kChiaveLingua).toString(), QStringLiteral("en"));
+        m.ostacoloFinito(); // still recording
+        QVERIFY(finto.passi.isEmpty());
+
+        registra = false;
+        m.ostacoloFinito();
+        QCOMPARE(finto.passi, (QStringList{"rilascia", "avvia"}));
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(LinguaManager::kChiaveConsegna).toString(),
+                 QStringLiteral("{\"t\":1}"));
+        finto.esito(false);
+        QVERIFY(!d.contains(LinguaManager::kChiaveConsegna));
+        QVERIFY(!m.riavvioRimandato());
+    }
+
     void anAnswerAfterTheManagerIsGoneIsIgnored()
     {
         UserDefaults d(nuovoFile());

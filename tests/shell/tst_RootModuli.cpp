@@ -667,7 +667,8 @@ private slots:
         DownloadMonitor& monitor = *b->root->downloadMonitor();
         QSignalSpy arrivi(&monitor, &DownloadMonitor::ultimoArrivoChanged);
         QFile file(QDir(b->scaricati).filePath(QStringLiteral("biglietto.pdf")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Not empty: an empty file is a browser's placeholder, not yet the download.
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("%PDF") == 4);
         file.close();
         QTRY_VERIFY(monitor.inAttesa());
         b->clock.advance(DownloadMonitor::kAttesa);

@@ -11,6 +11,7 @@
 #include "LettoreFeed.h"
 #include "LinguaManager.h"
 #include "RigaInterruttore.h"
+#include "SceltaApp.h"
 #include "ScorciatoiaTacca.h"
 #include "SettingsManager.h"
 #include "SettingsView.h"
@@ -24,6 +25,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -420,44 +423,55 @@ private slots:
         QCOMPARE(b.idRighe(), QStringList({"org.example.Disinstallata"}));
     }
 
-    void addingAnApplication_data()
+    // "Aggiungi un'app…" opens the chooser inside the page (the panel stays
+    // open): the applications menus list, by their name in the panel's
+    // language, but those excluded already; typing narrows it; a click
+    // excludes the application and closes it.
+    void addingAnApplicationFromTheChooser()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArray>("contenuto");
-        QTest::addColumn<QStringList>("utente");
-        const QByteArray app = "[Desktop Entry]\nType=Application\nName=App\nExec=app\n";
-        QTest::newRow("an application") << "org.example.Note.desktop" << app << QStringList({"org.example.Note"});
-        QTest::newRow("in a subfolder") << "kde/org.example.Note.desktop" << app << QStringList({"kde-org.example.Note"});
-        QTest::newRow("built in") << "com.apple.keychainaccess.desktop" << app << QStringList();
-        QTest::newRow("not an application") << "collegamento.desktop"
-                                            << QByteArray("[Desktop Entry]\nType=Link\nURL=https://a\n") << QStringList();
-        QTest::newRow("hidden") << "nascosta.desktop" << QByteArray(app + "Hidden=true\n") << QStringList();
-        QTest::newRow("not a desktop file") << "note.txt" << app << QStringList();
-        QTest::newRow("cancelled") << "" << QByteArray() << QStringList();
-    }
-    void addingAnApplication()
-    {
-        QFETCH(QString, file);
-        QFETCH(QByteArray, contenuto);
-        QFETCH(QStringList, utente);
+        QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+        QWidget fondo;
         Banco b;
-        const QString percorso = b.cartellaApp() + QLatin1Char('/') + file;
-        if (!file.isEmpty()) {
-            QDir().mkpath(QFileInfo(percorso).path());
-            scriviFile(percorso, contenuto);
-        }
-        b.view->setSceltaFile([&](QWidget*) -> std::optional<QString> {
-            return file.isEmpty() ? std::nullopt : std::optional(percorso);
-        });
-        // The same choice twice lists it once.
-        for (int i = 0; i < 2; ++i) {
-            QTest::mouseClick(b.pulsante(QStringLiteral("aggiungiApp")), Qt::LeftButton);
-            // The file is read on a worker; its answer comes back as a posted call.
-            QThreadPool::globalInstance()->waitForDone();
-            QCoreApplication::processEvents();
-        }
-        QCOMPARE(b.clipboard.appEscluseUtente(), utente);
-        QCOMPARE(b.idRighe(), utente);
+        const QByteArray app = "[Desktop Entry]\nType=Application\nExec=x\n";
+        scriviFile(b.cartellaApp() + "/org.example.Note.desktop", app + "Name=Notes\nName[es]=Notas\nName[it]=Appunti\n");
+        scriviFile(b.cartellaApp() + "/org.example.Zeta.desktop", app + "Name=Zeta\n");
+        scriviFile(b.cartellaApp() + "/org.example.Cassaforte.desktop", app + "Name=Cassaforte\n");
+        scriviFile(b.cartellaApp() + "/org.example.Servizio.desktop", app + "Name=Servizio\nNoDisplay=true\n");
+        scriviFile(b.cartellaApp() + "/collegamento.desktop", "[Desktop Entry]\nType=Link\nName=Sito\nURL=https://a\n");
+        b.applicazioni = DesktopEntries::daCartelle({b.cartellaApp()});
+        b.clipboard.aggiungiAppEsclusa(QStringLiteral("org.example.Cassaforte"));
+        fondo.setAutoFillBackground(true);
+        fondo.setPalette(QPalette(Qt::black));
+        b.view->setParent(&fondo);
+        fondo.resize(460, 390);
+        b.view->resize(fondo.size());
+        fondo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fondo));
+
+        QTest::mouseClick(b.pulsante(QStringLiteral("aggiungiApp")), Qt::LeftButton);
+        SceltaApp* scelta = b.view->sceltaApp();
+        QVERIFY(scelta && scelta->window() == &fondo);
+        QCOMPARE(scelta->mostrate(), QStringList({"org.example.Note", "org.example.Zeta"}));
+        // Laid out first, then scrolled to, as a user sees it open.
+        QCoreApplication::processEvents();
+        b.view->ensureWidgetVisible(scelta, 0, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(scelta->isVisible() && scelta->height() >= SceltaApp::kRigheVisibili * SceltaApp::kAltezzaRiga);
+        // The page grows by the chooser, all of it reachable by scrolling.
+        const int altezza = b.view->pagina()->heightForWidth(fondo.width()) + 20;
+        QVERIFY(scelta->mapTo(b.view->pagina(), QPoint(0, scelta->height())).y() <= altezza);
+        fondo.resize(fondo.width(), altezza);
+        b.view->resize(fondo.size());
+        QCoreApplication::processEvents();
+        salvaImmagine(scelta->grab().toImage(), QStringLiteral("settings-scelta-app"));
+        QTest::keyClicks(scelta->filtro(), QStringLiteral("ota"));
+        QCOMPARE(scelta->mostrate(), QStringList({"org.example.Note"}));
+        QWidget* righe = scelta->findChild<QScrollArea*>()->widget();
+        QTest::mouseClick(righe, Qt::LeftButton, {}, QPoint(40, SceltaApp::kAltezzaRiga / 2));
+        QCOMPARE(b.clipboard.appEscluseUtente(), QStringList({"org.example.Cassaforte", "org.example.Note"}));
+        QTRY_VERIFY(!b.view->sceltaApp());
+        QCOMPARE(b.righeApp()[1]->findChildren<QWidget*>().at(1)->accessibleName(), QStringLiteral("Notas"));
+        QLocale::setDefault(QLocale::system());
     }
 
     void recogniserLanguage_data()

@@ -92,26 +92,35 @@ private slots:
     {
         QTest::addColumn<QString>("azione");
         QTest::addColumn<QString>("programma");
-        QTest::newRow("cancelled") << "exit 1" << QString();
-        QTest::newRow("failed") << "exit 2" << QString();
-        QTest::newRow("success without a file") << "exit 0" << QString();
-        QTest::newRow("file but cancelled") << "printf x > \"$FILE\"; exit 1" << QString();
-        QTest::newRow("cannot start") << QString() << "/nonexistent/halvora-cattura";
+        // Said to the user: a picture taken that could not be written.
+        QTest::addColumn<QString>("nonSalvato");
+        QTest::newRow("cancelled") << "exit 1" << QString() << QString();
+        QTest::newRow("failed") << "exit 2" << QString() << QString();
+        QTest::newRow("success without a file") << "exit 0" << QString() << QString();
+        QTest::newRow("file but cancelled") << "printf x > \"$FILE\"; exit 1" << QString() << QString();
+        QTest::newRow("cannot start") << QString() << "/nonexistent/halvora-cattura" << QString();
         // Killed while its picture is half written under the temporary name.
         QTest::newRow("killed") << "printf x > \"$(dirname \"$FILE\")/.$(basename \"$FILE\").parziale\"; kill -9 $$"
-                                << QString();
+                                << QString() << QString();
+        QTest::newRow("disk full") << "echo 28; exit 3" << QString() << "Spazio su disco esaurito.";
+        QTest::newRow("read-only") << "echo 30; exit 3" << QString() << "Il disco è in sola lettura.";
     }
     void onlyExitZeroWithTheFileIsAPicture()
     {
         QFETCH(QString, azione);
         QFETCH(QString, programma);
+        QFETCH(QString, nonSalvato);
         Banco b(azione, programma);
         QSignalSpy aggiunti(&b.m, &DropManager::aggiunto);
+        QSignalSpy detti(&b.m, &DropManager::screenshotNonSalvato);
         b.cattura(ScreenshotMode::area);
         b.clock.advance(0.25);
         QTRY_COMPARE(b.risultati.size(), 1);
         QVERIFY(!b.risultati.first());
         QCOMPARE(aggiunti.size(), 0);
+        QCOMPARE(detti.size(), nonSalvato.isEmpty() ? 0 : 1);
+        if (!nonSalvato.isEmpty())
+            QCOMPARE(detti.first().first().toString(), nonSalvato);
         // Nothing is left for the next start to list.
         QCOMPARE(nelVassoio(), QStringList());
     }

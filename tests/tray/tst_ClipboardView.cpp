@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -156,6 +157,32 @@ private slots:
         QTest::mouseClick(pulsante("copiaTutto"), Qt::LeftButton);
         QCOMPARE(pb.scritture, QStringList{ClipboardManager::unisci(m->copiedItems())});
         QCOMPARE(m->copiedItems().size(), 3);
+    }
+
+    // A 64 MB list of paths, kept in a file: the search finds a line at its
+    // very end (read on the worker), as it finds one at its beginning.
+    void theSearchLooksThroughAWholeLongText()
+    {
+        constexpr int kRighe = 5'000'000; // 13 bytes each
+        QByteArray lista;
+        lista.reserve(qsizetype(kRighe) * 13);
+        char riga[16];
+        for (int i = 0; i < kRighe; ++i)
+            lista.append(riga, std::snprintf(riga, sizeof riga, "file-%07d\n", i));
+        copia(QString::fromLatin1(lista).trimmed());
+        lista.clear();
+        QVERIFY(m->voci().first().file());
+        copia("file-4999999 anche qui");
+
+        cerca("FILE-4999999");
+        QTRY_COMPARE_WITH_TIMEOUT(vista->filtered().size(), 2, 60000);
+        QCOMPARE(elenco()->voci(), vista->filtered());
+        QVERIFY(vista->filtered().last().file());
+        cerca("file-0000001");
+        QCOMPARE(vista->filtered().size(), 1);
+        cerca("file-5000000");
+        QTRY_COMPARE_WITH_TIMEOUT(vista->ricercheInCorso(), 0, 60000);
+        QVERIFY(vista->filtered().isEmpty());
     }
 
     void clearingEmptiesTheHistoryOnly()

@@ -349,12 +349,42 @@ private slots:
         QCOMPARE(m.draggedFiles().size(), 4);
     }
 
+    // A small PDF of many huge pages, each taking long to draw: the export
+    // tells each page, "Ferma" ends it at once keeping the pages made, and
+    // quitting in the middle of a page takes well under the way out's 1.8 s.
+    void aLongExportShowsItsPagesAndStops()
+    {
+        QStringList molte;
+        for (int i = 0; i < 300; ++i)
+            molte << QString::number(i);
+        const QUrl lungo = QUrl::fromLocalFile(scriviPdf(in + QStringLiteral("/manifesti.pdf"), molte, {6000, 6000}));
+        FakeInvioVicino invio;
+        QDir(DropManager::trayFolder()).removeRecursively();
+        DropManager m(invio);
+        std::optional<QList<QUrl>> fatte;
+        m.pdfInImmagini({lungo}, [&](QList<QUrl> f) { fatte = f; });
+        QTRY_VERIFY_WITH_TIMEOUT(m.avanzamento() && m.avanzamento()->fatti >= 1, 60000);
+        QCOMPARE(m.avanzamento()->totale, 300);
+        QElapsedTimer t;
+        t.start();
+        m.fermaConversioni();
+        QTRY_VERIFY_WITH_TIMEOUT(fatte, 10000);
+        QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!fatte->isEmpty() && fatte->size() < 300);
+        QCOMPARE(m.draggedFiles(), *fatte);
+        QVERIFY(!m.avanzamento());
+        // Only whole pictures are left: no piece, no empty name.
+        QCOMPARE(elenco(DropManager::trayFolder()).size(), fatte->size());
+        for (const QUrl& f : std::as_const(*fatte))
+            QVERIFY(QImageReader(f.toLocalFile()).canRead());
+    }
+
     void quittingCancelsAndLeavesNoPartialFile()
     {
         QStringList molte;
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 300; ++i)
             molte << QString::number(i);
-        const QUrl lungo = QUrl::fromLocalFile(scriviPdf(in + QStringLiteral("/lungo.pdf"), molte, {595, 842}));
+        const QUrl lungo = QUrl::fromLocalFile(scriviPdf(in + QStringLiteral("/lungo.pdf"), molte, {6000, 6000}));
         bool risposto = false;
         QElapsedTimer t;
         {
@@ -362,10 +392,10 @@ private slots:
             DropManager m(invio);
             QDir(DropManager::trayFolder()).removeRecursively();
             m.pdfInImmagini({lungo}, [&](QList<QUrl>) { risposto = true; });
-            QTest::qWait(300);
+            QTRY_VERIFY_WITH_TIMEOUT(m.avanzamento(), 60000);
             t.start();
         }
-        QVERIFY2(t.elapsed() < 3000, "the worker did not give up");
+        QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
         QCoreApplication::processEvents();
         QVERIFY(!risposto);
         const QStringList rimasti = elenco(DropManager::trayFolder());

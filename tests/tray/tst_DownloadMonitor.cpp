@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 // The Downloads watcher on a folder of the test: real folder events, the
 // 0.6 s gathering on the fake clock.
 class TestDownloadMonitor : public QObject {
@@ -126,23 +128,33 @@ private slots:
         QCOMPARE(pubblicato(m), QStringLiteral("foto.jpg"));
     }
 
-    void anOverfullFolderPublishesNothingUntilItFitsAgain()
+    // However full the folder, a new file is told; so is a download that a
+    // browser renames over its own empty placeholder, once, when it is there.
+    void aFullFolderStillTellsNewFiles()
     {
         QTemporaryDir dir;
         QDir cartella(dir.path());
-        for (int i = 0; i <= DownloadMonitor::kMassimoNomi; ++i)
+        for (int i = 0; i < 12000; ++i)
             QFile(cartella.filePath(QStringLiteral("f%1").arg(i))).open(QIODevice::WriteOnly);
-        QVERIFY(!DownloadMonitor::elencoNomi(dir.path()));
         FakeClock clock;
         DownloadMonitor m(clock, dir.path());
-        // Back under the bound: the first listing only takes note.
         QVERIFY(cartella.remove(QStringLiteral("f0")));
-        QVERIFY(cartella.remove(QStringLiteral("f1")));
         dopoLaRaffica(m, clock);
         QVERIFY(!m.ultimoArrivo());
         scrivi(cartella, QStringLiteral("nuovo.txt"));
         dopoLaRaffica(m, clock);
         QCOMPARE(pubblicato(m), QStringLiteral("nuovo.txt"));
+
+        m.setUltimoArrivo(std::nullopt);
+        QFile(cartella.filePath(QStringLiteral("film.mp4"))).open(QIODevice::WriteOnly);
+        scrivi(cartella, QStringLiteral("film.mp4.part"));
+        dopoLaRaffica(m, clock);
+        QVERIFY(!m.ultimoArrivo());
+        QVERIFY(::rename(QFile::encodeName(cartella.filePath(QStringLiteral("film.mp4.part"))).constData(),
+                         QFile::encodeName(cartella.filePath(QStringLiteral("film.mp4"))).constData())
+                == 0);
+        dopoLaRaffica(m, clock);
+        QCOMPARE(pubblicato(m), QStringLiteral("film.mp4"));
     }
 
     void aMissingFolderWatchesNothing()

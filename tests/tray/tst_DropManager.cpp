@@ -206,9 +206,13 @@ private slots:
         QVERIFY(tray.mkpath(".parziale-0A1B2C3D-0000-0000-0000-000000000003"));
         for (const auto& [nome, testo] : {std::pair{".parziale-0A1B2C3D-0000-0000-0000-000000000001/Report.pdf", "%PDF"},
                                           {".salvataggio-Ab12Cd.example.com.webloc", "<plist/>"},
-                                          {"../.salvataggio-Ef34Gh..ordine-vassoio", "X\n"}}) {
+                                          {"../.salvataggio-Ef34Gh..ordine-vassoio", "X\n"},
+                                          // A page export killed half way: its piece, and the name it held.
+                                          {".doc-pagina-40.png.0123456789ab.parziale", "\x89PNG"},
+                                          {"doc-pagina-40.png", ""},
+                                          {".doc-pagina-41.png.0123456789ab.parziale", "\x89PNG"}}) {
             QFile f(tray.filePath(nome));
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(testo) > 0);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(testo) == qint64(qstrlen(testo)));
         }
         // Held as a writer holds it.
         const int presa = ::open(QFile::encodeName(tray.filePath(".parziale-0A1B2C3D-0000-0000-0000-000000000003")).constData(),

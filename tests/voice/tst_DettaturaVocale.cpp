@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,7 +63,10 @@ private slots:
         QVERIFY(d->inCorso());
         QVERIFY(!d->inElaborazione());
         const QFileInfo file(d->file());
-        QCOMPARE(file.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        // In the user's own runtime folder, in a folder only she can open.
+        const QFileInfo cartella(file.absolutePath());
+        QCOMPARE(cartella.absolutePath(), QFileInfo(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).absoluteFilePath());
+        QCOMPARE(int(cartella.permissions() & 0x0777), int(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
         QVERIFY2(QRegularExpression(QStringLiteral("^dettatura-[0-9a-f-]{36}\\.m4a$")).match(file.fileName()).hasMatch(),
                  qPrintable(file.fileName()));
         QVERIFY(file.exists());

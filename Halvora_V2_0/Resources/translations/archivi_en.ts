@@ -4,6 +4,10 @@
 <context>
     <name>Halvora</name>
     <message>
+        <source>Screenshot non salvato</source>
+        <translation>Screenshot not saved</translation>
+    </message>
+    <message>
         <source>Spazio su disco esaurito.</source>
         <translation>The disk is full.</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>Halvora</name>
     <message>
+        <source>Screenshot non salvato</source>
+        <translation>Captura de pantalla no guardada</translation>
+    </message>
+    <message>
         <source>Spazio su disco esaurito.</source>
         <translation>El disco está lleno.</translation>
     </message>

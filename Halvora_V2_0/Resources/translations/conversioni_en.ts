@@ -4,6 +4,14 @@
 <context>
     <name>Halvora</name>
     <message>
+        <source>Conversione in corso</source>
+        <translation>Converting</translation>
+    </message>
+    <message>
+        <source>Pagina %1 di %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
         <source>Converti</source>
         <translation>Convert</translation>
     </message>

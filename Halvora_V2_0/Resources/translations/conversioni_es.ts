@@ -4,6 +4,14 @@
 <context>
     <name>Halvora</name>
     <message>
+        <source>Conversione in corso</source>
+        <translation>Convirtiendo</translation>
+    </message>
+    <message>
+        <source>Pagina %1 di %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+    <message>
         <source>Converti</source>
         <translation>Convertir</translation>
     </message>

@@ -4,6 +4,18 @@
 <context>
     <name>Halvora</name>
     <message>
+        <source>Nessuna app</source>
+        <translation>No apps</translation>
+    </message>
+    <message>
+        <source>Cerca un'app…</source>
+        <translation>Search for an app…</translation>
+    </message>
+    <message>
+        <source>Annulla</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>A riposo resta solo una linguetta sul bordo dello schermo, che si apre avvicinando il puntatore. Riduce le aperture involontarie e, sui Mac senza tacca fisica, libera la barra dei menu.</source>
         <translation>At rest only a small tab stays at the edge of the screen, opening as the pointer comes near. It reduces accidental openings and keeps the panel at the top of the screen clear.</translation>
     </message>
@@ -64,10 +76,6 @@
         <translation>Quit Orbelle</translation>
     </message>
     <message>
-        <source>Escludi</source>
-        <translation>Exclude</translation>
-    </message>
-    <message>
         <source>Generale</source>
         <translation>General</translation>
     </message>
@@ -122,10 +130,6 @@
     <message>
         <source>Rivedi la guida</source>
         <translation>Review the guide</translation>
-    </message>
-    <message>
-        <source>Scegli un'app da cui non registrare mai gli appunti.</source>
-        <translation>Choose an app whose clipboard copies are never recorded.</translation>
     </message>
     <message>
         <source>Scheda musicale sotto la notch</source>

@@ -4,6 +4,18 @@
 <context>
     <name>Halvora</name>
     <message>
+        <source>Nessuna app</source>
+        <translation>Ninguna app</translation>
+    </message>
+    <message>
+        <source>Cerca un'app…</source>
+        <translation>Buscar una app…</translation>
+    </message>
+    <message>
+        <source>Annulla</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
         <source>A riposo resta solo una linguetta sul bordo dello schermo, che si apre avvicinando il puntatore. Riduce le aperture involontarie e, sui Mac senza tacca fisica, libera la barra dei menu.</source>
         <translation>En reposo solo queda una pestaña en el borde de la pantalla, que se abre al acercar el puntero. Reduce las aperturas involuntarias y deja libre el panel de la parte superior de la pantalla.</translation>
     </message>
@@ -64,10 +76,6 @@
         <translation>Salir de Orbelle</translation>
     </message>
     <message>
-        <source>Escludi</source>
-        <translation>Excluir</translation>
-    </message>
-    <message>
         <source>Generale</source>
         <translation>General</translation>
     </message>
@@ -122,10 +130,6 @@
     <message>
         <source>Rivedi la guida</source>
         <translation>Volver a ver la guía</translation>
-    </message>
-    <message>
-        <source>Scegli un'app da cui non registrare mai gli appunti.</source>
-        <translation>Elige una app de la que no registrar nunca el portapapeles.</translation>
     </message>
     <message>
         <source>Scheda musicale sotto la notch</source>

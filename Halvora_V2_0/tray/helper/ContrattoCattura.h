@@ -11,8 +11,10 @@ enum class ScreenshotMode : quint8 { area = 0, window = 1, fullScreen = 2 };
 
 namespace ContrattoCattura {
 
-// Exit statuses of the helper.
-enum Esito { salvato = 0, annullato = 1, fallito = 2 };
+// Exit statuses of the helper. `nonScritto`: the picture was taken but
+// could not be written (a full disk, a read-only home); the helper then
+// prints the errno of the failing step on its standard output.
+enum Esito { salvato = 0, annullato = 1, fallito = 2, nonScritto = 3 };
 
 struct Richiesta {
     ScreenshotMode modo = ScreenshotMode::fullScreen;

@@ -2,16 +2,21 @@
 // the primary screen at once; "-i" freezes every screen under an overlay
 // where the user drags an area, "-i -W" where the user picks a window: the
 // window's own pixels where a compositor keeps them, else the frozen
-// screens cut at its frame. Exit 0 saved, 1 cancelled, 2 failed; the file
-// appears only when saved.
+// screens cut at its frame. Exit 0 saved, 1 cancelled, 2 failed, 3 not
+// written (its errno on standard output); the file appears only when saved.
 #include "ContrattoCattura.h"
 #include "SchermoX11.h"
 #include "Sovrapposizione.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -19,17 +24,48 @@ namespace {
 
 using ContrattoCattura::Esito;
 
-// Written under the temporary name and renamed into place, so the path
-// never holds half a picture, whatever happens to this process.
+// Writes all of it, going on after short writes; the errno of a failure.
+int scriviTutto(int fd, const QByteArray& dati)
+{
+    for (qsizetype fatti = 0; fatti < dati.size();) {
+        const ssize_t n = ::write(fd, dati.constData() + fatti, size_t(dati.size() - fatti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        fatti += n;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Written whole and synced under the temporary name (the user's alone),
+// then renamed into place: the path never holds half a picture, and a full
+// disk is a failure, not an empty file.
 Esito salva(const QImage& img, const QString& percorso)
 {
     if (img.isNull())
         return Esito::fallito;
-    const QString parziale = ContrattoCattura::temporaneo(percorso);
-    if (!img.save(parziale, "PNG") || std::rename(qPrintable(parziale), qPrintable(percorso)) != 0) {
-        std::remove(qPrintable(parziale));
-        std::fputs("cattura: impossibile scrivere il file\n", stderr);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG"))
         return Esito::fallito;
+    const QByteArray parziale = QFile::encodeName(ContrattoCattura::temporaneo(percorso));
+    int errore = 0;
+    const int fd = ::open(parziale.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        errore = errno;
+    } else {
+        errore = scriviTutto(fd, png);
+        if (::close(fd) != 0 && !errore && errno != EINTR)
+            errore = errno;
+        if (!errore && ::rename(parziale.constData(), QFile::encodeName(percorso).constData()) != 0)
+            errore = errno;
+    }
+    if (errore) {
+        ::unlink(parziale.constData());
+        std::fprintf(stderr, "cattura: impossibile scrivere il file: %s\n", std::strerror(errore));
+        std::printf("%d\n", errore);
+        return Esito::nonScritto;
     }
     return Esito::salvato;
 }
