@@ -13,14 +13,23 @@ function(halvora_add_library name)
   halvora_warnings(${name})
 endfunction()
 
+# Every test runs in a session of its own (scripts/con-sessione-privata.sh):
+# home, XDG and runtime folders, TMPDIR and session bus, removed however it
+# ends. Tests registered by hand run their command through it too:
+#   add_test(NAME n COMMAND ${HALVORA_SESSIONE} command...)
+#   set_tests_properties(n PROPERTIES ENVIRONMENT "${HALVORA_SESSIONE_ENV};...")
+set(HALVORA_SESSIONE ${CMAKE_SOURCE_DIR}/scripts/con-sessione-privata.sh)
+# GStreamer's plugin registry, made once per build rather than once per test.
+set(HALVORA_SESSIONE_ENV "GST_REGISTRY=${CMAKE_BINARY_DIR}/gst-registry.bin")
+
 # halvora_add_test(name SOURCES ... LIBS ... [DBUS] [XVFB | SWAY KWIN] [SUONO] [TIMEOUT s] [LABELS ...])
-# DBUS runs the test inside its own session bus; XVFB runs it on a virtual X
-# display with a compositor and a window manager; SWAY inside a headless
-# sway session and KWIN inside a KWin session on its virtual backend, on
-# their XWayland display and session bus, with the pointer tool in
-# HALVORA_PUNTATORE_WL (both flags: two tests, <name>_sway and
-# <name>_kwin); otherwise it runs offscreen. SUONO gives it a private sound
-# server whose microphone hears a steady tone.
+# DBUS marks a test that uses its session bus (every test has one); XVFB
+# runs it on a virtual X display with a compositor and a window manager;
+# SWAY inside a headless sway session and KWIN inside a KWin session on its
+# virtual backend, on their XWayland display and session bus, with the
+# pointer tool in HALVORA_PUNTATORE_WL (both flags: two tests, <name>_sway
+# and <name>_kwin); otherwise it runs offscreen. SUONO gives it a private
+# sound server whose microphone hears a steady tone.
 function(halvora_add_test name)
   cmake_parse_arguments(A "DBUS;XVFB;SWAY;KWIN;SUONO" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -29,11 +38,15 @@ function(halvora_add_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
+  # The sanitized build runs a few times slower.
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=address")
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 3")
+  endif()
   set(cmd $<TARGET_FILE:${name}>)
   if(A_SWAY OR A_KWIN)
     # The sessions' own user writes the pictures and runs the bus.
     add_dependencies(${name} halvora-puntatore-wl)
-    set(env "HALVORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/wayland"
+    set(env ${HALVORA_SESSIONE_ENV} "HALVORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/wayland"
             "HALVORA_PUNTATORE_WL=$<TARGET_FILE:halvora-puntatore-wl>")
     foreach(compositore sway kwin)
       string(TOUPPER ${compositore} flag)
@@ -44,7 +57,7 @@ function(halvora_add_test name)
       if(A_SWAY AND A_KWIN)
         set(nome ${name}_${compositore})
       endif()
-      add_test(NAME ${nome} COMMAND ${CMAKE_SOURCE_DIR}/scripts/con-${compositore}.sh ${cmd})
+      add_test(NAME ${nome} COMMAND ${HALVORA_SESSIONE} ${CMAKE_SOURCE_DIR}/scripts/con-${compositore}.sh ${cmd})
       set_tests_properties(${nome} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}")
     endforeach()
     return()
@@ -52,15 +65,12 @@ function(halvora_add_test name)
   if(A_XVFB)
     set(cmd ${CMAKE_SOURCE_DIR}/scripts/con-xvfb.sh ${cmd})
   endif()
-  # A sound server with a microphone, which needs a session bus of its own.
+  # A sound server with a microphone, on the session's bus.
   if(A_SUONO)
     set(cmd ${CMAKE_SOURCE_DIR}/scripts/con-suono.sh ${cmd})
   endif()
-  if(A_DBUS OR A_SUONO)
-    set(cmd dbus-run-session -- ${cmd})
-  endif()
-  add_test(NAME ${name} COMMAND ${cmd})
-  set(env "HALVORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+  add_test(NAME ${name} COMMAND ${HALVORA_SESSIONE} ${cmd})
+  set(env ${HALVORA_SESSIONE_ENV} "HALVORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
   if(NOT A_XVFB)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

@@ -19,6 +19,7 @@ for n in $(seq 90 190); do
   if kill -0 $xvfb 2>/dev/null && [ -e /tmp/.X11-unix/X$n ] \
      && [ "$(tr -d ' \n' < /tmp/.X$n-lock 2>/dev/null)" = "$xvfb" ]; then
     export DISPLAY=:$n
+    [ -n "${HALVORA_SESSIONE_PROVA:-}" ] && echo $n >> "$HALVORA_SESSIONE_PROVA/display"
     break
   fi
   kill $xvfb 2>/dev/null

@@ -262,11 +262,10 @@ prova() {
   trap 'exit 130' INT
   trap 'exit 143' TERM
   # The Wayland tests' user (scripts/sessione-wayland.sh) writes in TMPDIR.
+  # Each test has its own home, XDG folders and bus in it
+  # (scripts/con-sessione-privata.sh); the builds keep the user's cache.
   chmod 755 "$scratch"
-  export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache"
-  export XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch/tmp"
-  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  export TMPDIR="$scratch/tmp"
   mkdir -m 1777 "$TMPDIR"
   apri_cammino
   local esito=0

@@ -37,7 +37,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_retu
 export LSAN_OPTIONS="suppressions=$radice/tests/sanitizzatori/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# A session bus for the tests that have none of their own: without one,
-# the D-Bus library forks to start one, and a forked child of a sanitized
-# process with threads can wait forever on the allocator's lock.
-dbus-run-session -- ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900 -E "^(${esclusi%|})\$"
+# Each test has a session bus of its own (scripts/con-sessione-privata.sh):
+# without one, the D-Bus library forks to start one, and a forked child of a
+# sanitized process with threads can wait forever on the allocator's lock.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900 -E "^(${esclusi%|})\$"

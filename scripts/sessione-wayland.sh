@@ -23,7 +23,8 @@ if ! come_utente test -x "$comando"; then
   exit 1
 fi
 
-base=$(mktemp -d "/tmp/$nome_script.XXXXXX")
+# Inside a test's own session, in its folder: removed with it however it ends.
+base=$(mktemp -d "${HALVORA_SESSIONE_PROVA:-/tmp}/$nome_script.XXXXXX")
 chmod 755 "$base"
 mkdir -p "$base/run" "$base/home"
 [ ${#come[@]} -gt 0 ] && chown "$utente:" "$base/run" "$base/home"
@@ -100,6 +101,8 @@ avvia_bus() {
 # Runs the command, with XWayland's display for the toolkit.
 esegui() {
   export QT_QPA_PLATFORM=xcb
+  local n=${DISPLAY#:}
+  [ -n "${HALVORA_SESSIONE_PROVA:-}" ] && echo "${n%%.*}" >> "$HALVORA_SESSIONE_PROVA/display"
   come_utente "$@"
   local rc=$?
   kill -0 "$compositore" 2>/dev/null || racconta "the compositor ended under the command"

@@ -19,7 +19,11 @@ class Rilancio : public QObject {
     Q_OBJECT
 public:
     static constexpr double kIntervallo = 0.25;
+#ifdef __SANITIZE_ADDRESS__
+    static constexpr double kLimite = 24.0; // a sanitized build starts a few times slower
+#else
     static constexpr double kLimite = 6.0;
+#endif
 
     struct Dipendenze {
         Clock& clock;

@@ -206,7 +206,12 @@ private slots:
             for (const QString& p : voci(altra.path()))
                 QVERIFY(::lchown(nativo(p).constData(), kNessuno, kNessuno) == 0);
         }
+        // Marked as a download marks it, which its owner may not do to a
+        // read-only file either.
+        QVERIFY(::chmod(nativo(bloccato).constData(), 0644) == 0);
         marca(b);
+        QVERIFY(::chmod(nativo(bloccato).constData(), 0444) == 0);
+        QCOMPARE(istantanea(b).value(bloccato).size(), 2);
         QCOMPARE(esegui(b + QStringLiteral("/halvora"), {QStringLiteral("pulisci"), b},
                         altra.filePath(QStringLiteral("Applications")), daRoot),
                  QStringLiteral("NO"));

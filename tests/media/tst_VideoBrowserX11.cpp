@@ -1,6 +1,7 @@
 // The notch video against the stand-in browser on a private bus and
 // display: the real now-playing helper, browser backend and front
 // application, with a fake notch player.
+#include "AttesaProva.h"
 #include "BrowserFinto.h"
 #include "ControlloBrowserLinux.h"
 #include "DesktopEntries.h"
@@ -90,15 +91,19 @@ private slots:
         QVERIFY(finestraBrowser);
         auto lascia = [&]() -> qint64 {
             attiva(finestraBrowser);
-            if (!QTest::qWaitFor([&] { return frontale.currentId() == QLatin1String("google-chrome"); }, 5000))
+            if (!QTest::qWaitFor([&] { return frontale.currentId() == QLatin1String("google-chrome"); },
+                                 5000 * AttesaProva::kFattore))
                 return -2;
             QElapsedTimer t;
             t.start();
             attiva(quint32(altra.winId()));
-            return QTest::qWaitFor([&] { return video.proposta().has_value(); }, 3000) ? t.elapsed() : -1;
+            return QTest::qWaitFor([&] { return video.proposta().has_value(); }, 3000 * AttesaProva::kFattore)
+                       ? t.elapsed()
+                       : -1;
         };
+        // Within 3 s, as long again as a loaded machine makes it.
         const qint64 ms = lascia();
-        QVERIFY2(ms >= 0 && ms < 3000, qPrintable(QString::number(ms)));
+        QVERIFY2(ms >= 0 && ms < 3000 * AttesaProva::kFattore, qPrintable(QString::number(ms)));
         QCOMPARE(video.proposta()->nomeBrowser, QStringLiteral("Google Chrome"));
         // Back to the browser: withdrawn, not declined.
         attiva(finestraBrowser);

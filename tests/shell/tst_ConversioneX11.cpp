@@ -4,6 +4,7 @@
 // letter dragged from another program is dropped into the tray and turned
 // into a PDF that shows its text.
 #include "AppRealeX11.h"
+#include "AttesaProva.h"
 #include "TestOutput.h"
 
 #include <QGuiApplication>

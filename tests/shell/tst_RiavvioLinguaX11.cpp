@@ -2,6 +2,7 @@
 // to speak English: it starts a new copy of itself, leaves, and the new copy
 // answers in English.
 #include "AppRealeX11.h"
+#include "AttesaProva.h"
 #include "NotchStateManager.h"
 #include "TestOutput.h"
 
@@ -62,6 +63,7 @@ class TestRiavvioLinguaX11 : public QObject {
     // copies write there: the new one inherits the old one's output.
     bool aspetta(const QString& riga, int ms = 10000)
     {
+        ms *= AttesaProva::kFattore;
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms) {
@@ -118,9 +120,9 @@ private slots:
         QTest::qWait(500); // the panel is placed and tracked
         xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("10")});
         QVERIFY(aspetta(QStringLiteral("stato aperta")));
-        QTest::qWait(1200);
         const QSize d = NotchStateManager::dimensioneScheda(NotchTab::tray).toSize();
         const QRect pannello(960 - d.width() / 2, 0, d.width(), d.height());
+        AppRealeX11::aRiposo(pannello, 8000 * AttesaProva::kFattore); // the spring settles
         xdotool({QStringLiteral("mousemove"), QString::number(pannello.right() - 28), QStringLiteral("28")});
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         // The page takes its own size as it turns.

@@ -1,6 +1,7 @@
 #include "AggiornamentoManager.h"
 #include "AiutanteCatturaFinto.h"
 #include "ArchivioCalendario.h"
+#include "AttesaProva.h"
 #include "AttivitaManager.h"
 #include "AvvisoAperto.h"
 #include "CalendarioManager.h"

@@ -245,7 +245,10 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the card that left
             QVERIFY(b.root().slot()->findChildren<AttivitaCardView*>().isEmpty());
             b.stato.chiudiSubito();
-            QTRY_VERIFY(!b.root().slot()->findChildren<AttivitaCardView*>().isEmpty());
+            // The step queued between two frames, and no frame: a loaded
+            // machine's late frame would close the notch meanwhile.
+            QCoreApplication::sendPostedEvents();
+            QVERIFY(!b.root().slot()->findChildren<AttivitaCardView*>().isEmpty());
             QVERIFY(b.root().rettangoloTacca().height() > b.stato.dimensioneCompatta().height() + 1); // still closing
             QVERIFY(!b.root().slot()->scheda());
             QPointer<AttivitaCardView> pronta = b.root().slot()->findChild<AttivitaCardView*>();

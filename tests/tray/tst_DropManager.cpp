@@ -1,3 +1,4 @@
+#include "AttesaProva.h"
 #include "DropManager.h"
 #include "FornitoreMime.h"
 #include "FakeInvioVicino.h"

@@ -320,7 +320,7 @@ private slots:
         QTemporaryDir lavoro;
         // Area is cancelled; the whole screen and the window are saved.
         const QString aiutante = AiutanteCatturaFinto::scrivi(
-            lavoro.path(), QStringLiteral("case \"$*\" in -x*|*-W*) %1;; *) exit 1;; esac").arg(AiutanteCatturaFinto::salva()));
+            lavoro.path(), QStringLiteral("case \" $* \" in *\" -x \"*|*\" -W \"*) %1;; *) exit 1;; esac").arg(AiutanteCatturaFinto::salva()));
         DropManager m(invio, std::make_unique<CatturaSchermo>(clock, aiutante));
         Pannello p(m);
         QStringList eventi;

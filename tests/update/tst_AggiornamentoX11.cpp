@@ -2,6 +2,7 @@
 // folder of its own: the loopback feed offers 2.1.0, the update card shows
 // it, and "Aggiorna" puts the signed package in place and opens it.
 #include "AppRealeX11.h"
+#include "AttesaProva.h"
 #include "BundleProva.h"
 #include "FirmaBundle.h"
 #include "InfoBundle.h"
@@ -111,10 +112,11 @@ private slots:
         const qint64 vecchia = app.processId();
         QVERIFY(righe.aspetta(QStringLiteral("scheda aggiornamento"), 30000));
         QTRY_VERIFY_WITH_TIMEOUT(blu(schermo()) > 8000, 10000);
-        QTest::qWait(600); // the entry transition has ended
+        // The entry transition has ended, however late a loaded machine draws it.
+        QTRY_VERIFY_WITH_TIMEOUT(bordoCapsula(schermo()) > 0, 10000);
+        AppRealeX11::aRiposo(kZonaScheda);
         schermo(kZonaScheda.adjusted(-40, -40, 40, 40))
             .save(QDir(cartellaOutputTest()).filePath(QStringLiteral("aggiornamento-x11.png")));
-        QVERIFY(bordoCapsula(schermo()) > 0);
 
         // "Aggiorna"; then "Apri", should the new copy have been too slow to
         // listen and the old one kept running with the card of the installed version.
