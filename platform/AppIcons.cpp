@@ -1,6 +1,7 @@
 #include "AppIcons.h"
 
 #include "DesktopEntries.h"
+#include "Simboli.h"
 
 #include <QFileInfo>
 
@@ -22,6 +23,7 @@ std::optional<QIcon> AppIcons::iconaDi(const DesktopEntry& voce)
 {
     if (voce.icona.isEmpty())
         return std::nullopt;
+    Simboli::preparaTema();
     QIcon i = QFileInfo(voce.icona).isAbsolute() ? QIcon(voce.icona) : QIcon::fromTheme(voce.icona);
     if (i.isNull())
         return std::nullopt;

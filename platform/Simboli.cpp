@@ -1,101 +1,45 @@
 #include "Simboli.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 
 namespace {
 
-// Symbol name → freedesktop icon name (Adwaita ships all of these).
+// The symbols the interface names, each drawn for it in simboli/ (a
+// variant drawn alike points at its twin's picture): a symbol means the
+// same whatever icon theme the desktop has.
 const QHash<QString, QString>& tabella()
 {
-    static const QHash<QString, QString> t = {
-        {"applelogo", "computer-symbolic"},
-        {"arrow.2.squarepath", "media-playlist-repeat-symbolic"},
-        {"arrow.counterclockwise", "edit-undo-symbolic"},
-        {"arrow.down.app.fill", "software-update-available-symbolic"},
-        {"arrow.down.circle.fill", "folder-download-symbolic"},
-        {"arrow.up.forward.app", "send-to-symbolic"},
-        {"arrow.up.left.and.arrow.down.right", "view-fullscreen-symbolic"},
-        {"backward.fill", "media-skip-backward-symbolic"},
-        {"battery.100.bolt", "battery-full-charging-symbolic"},
-        {"battery.50", "battery-good-symbolic"},
-        {"bell", "preferences-system-notifications-symbolic"},
-        {"bell.fill", "preferences-system-notifications-symbolic"},
-        {"bounds.size.width", "zoom-fit-best-symbolic"},
-        {"bubble.left.fill", "chat-message-new-symbolic"},
-        {"calendar", "x-office-calendar-symbolic"},
-        {"calendar.badge.checkmark", "task-due-symbolic"},
-        {"camera.fill", "camera-photo-symbolic"},
-        {"camera.viewfinder", "camera-web-symbolic"},
-        {"checklist", "view-list-bullet-symbolic"},
-        {"checkmark", "object-select-symbolic"},
-        {"checkmark.circle.fill", "emblem-ok-symbolic"},
-        {"checkmark.shield.fill", "security-high-symbolic"},
-        {"chevron.up", "pan-up-symbolic"},
-        {"circle", "radio-symbolic"},
-        {"clock", "preferences-system-time-symbolic"},
-        {"doc.on.clipboard", "edit-paste-symbolic"},
-        {"doc.on.clipboard.fill", "edit-paste-symbolic"},
-        {"doc.on.doc", "edit-copy-symbolic"},
-        {"exclamationmark.triangle", "dialog-warning-symbolic"},
-        {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
-        {"forward.fill", "media-skip-forward-symbolic"},
-        {"gearshape.fill", "emblem-system-symbolic"},
-        {"globe", "web-browser-symbolic"},
-        {"hand.raised", "dialog-information-symbolic"},
-        {"hand.raised.fill", "dialog-information-symbolic"},
-        {"lock.circle", "changes-prevent-symbolic"},
-        {"lock.shield", "security-medium-symbolic"},
-        {"macwindow", "focus-windows-symbolic"},
-        {"magnifyingglass", "system-search-symbolic"},
-        {"mic.fill", "audio-input-microphone-symbolic"},
-        {"minus.circle", "list-remove-symbolic"},
-        {"music.note", "emblem-music-symbolic"},
-        {"music.note.list", "folder-music-symbolic"},
-        {"note.txt", "text-x-generic-symbolic"},
-        {"pause.circle.fill", "media-playback-pause-symbolic"},
-        {"pause.fill", "media-playback-pause-symbolic"},
-        {"pencil", "document-edit-symbolic"},
-        {"person.badge.key", "dialog-password-symbolic"},
-        {"person.fill.viewfinder", "avatar-default-symbolic"},
-        {"pip.enter", "view-restore-symbolic"},
-        {"play.circle.fill", "media-playback-start-symbolic"},
-        {"play.fill", "media-playback-start-symbolic"},
-        {"play.rectangle.fill", "video-x-generic-symbolic"},
-        {"playpause.fill", "media-playback-start-symbolic"},
-        {"plus.circle", "list-add-symbolic"},
-        {"power", "system-shutdown-symbolic"},
-        {"power.circle.fill", "system-shutdown-symbolic"},
-        {"powerplug.fill", "ac-adapter-symbolic"},
-        {"questionmark.circle", "help-about-symbolic"},
-        {"repeat", "media-playlist-repeat-symbolic"},
-        {"slider.horizontal.3", "preferences-other-symbolic"},
-        {"sparkles", "starred-symbolic"},
-        {"speaker.slash.fill", "audio-volume-muted-symbolic"},
-        {"square.and.arrow.up", "document-send-symbolic"},
-        {"square.dashed", "edit-select-all-symbolic"},
-        {"square.fill", "media-playback-stop-symbolic"},
-        {"square.on.square", "edit-copy-symbolic"},
-        {"stop.circle.fill", "media-playback-stop-symbolic"},
-        {"stop.fill", "media-playback-stop-symbolic"},
-        {"text.viewfinder", "insert-text-symbolic"},
-        {"timer", "alarm-symbolic"},
-        {"transform.rotation.z", "object-rotate-right-symbolic"},
-        {"transform.scale.y", "object-flip-vertical-symbolic"},
-        {"trash", "user-trash-symbolic"},
-        {"tray.and.arrow.down.fill", "document-save-symbolic"},
-        {"tray.fill", "folder-symbolic"},
-        {"video.fill", "camera-video-symbolic"},
-        {"video.slash", "camera-disabled-symbolic"},
-        {"video.slash.fill", "camera-disabled-symbolic"},
-        {"wand.and.rays", "applications-graphics-symbolic"},
-        {"waveform", "audio-x-generic-symbolic"},
-        {"waveform.circle.fill", "audio-x-generic-symbolic"},
-        {"xmark", "window-close-symbolic"},
-        {"xmark.circle.fill", "process-stop-symbolic"},
-    };
+    static const QHash<QString, QString> t = [] {
+        QHash<QString, QString> t;
+        for (const char* nome : {
+             "arrow.counterclockwise", "arrow.down.app.fill", "arrow.down.circle.fill", "arrow.up.forward.app",
+             "arrow.up.left.and.arrow.down.right", "backward.fill", "battery.100.bolt", "battery.50", "bell",
+             "bell.fill", "bounds.size.width", "bubble.left.fill", "calendar", "calendar.badge.checkmark", "camera.fill",
+             "camera.viewfinder", "checklist", "checkmark", "checkmark.circle.fill", "checkmark.shield.fill",
+             "chevron.up", "circle", "clock", "doc.on.clipboard", "doc.on.clipboard.fill", "exclamationmark.triangle",
+             "exclamationmark.triangle.fill", "forward.fill", "gearshape.fill", "globe", "hand.raised",
+             "hand.raised.fill", "lock.circle", "lock.shield", "macwindow", "magnifyingglass", "mic.fill",
+             "minus.circle", "music.note", "music.note.list", "note.txt", "pause.circle.fill", "pause.fill", "pencil",
+             "person.badge.key", "person.fill.viewfinder", "pip.enter", "play.circle.fill", "play.fill",
+             "play.rectangle.fill", "playpause.fill", "plus.circle", "power", "power.circle.fill", "powerplug.fill",
+             "questionmark.circle", "repeat", "slider.horizontal.3", "sparkles", "speaker.slash.fill",
+             "square.and.arrow.up", "square.dashed", "square.fill", "square.on.square", "stop.circle.fill",
+             "text.viewfinder", "timer", "transform.rotation.z", "transform.scale.y", "trash",
+             "tray.and.arrow.down.fill", "tray.fill", "video.fill", "video.slash", "video.slash.fill", "wand.and.rays",
+             "waveform", "waveform.circle.fill", "xmark", "xmark.circle.fill",
+             })
+            t.insert(QString::fromLatin1(nome), QString::fromLatin1(nome));
+        t.insert(QStringLiteral("applelogo"), QStringLiteral("computer"));
+        t.insert(QStringLiteral("arrow.2.squarepath"), QStringLiteral("repeat"));
+        t.insert(QStringLiteral("doc.on.doc"), QStringLiteral("square.on.square"));
+        t.insert(QStringLiteral("stop.fill"), QStringLiteral("square.fill"));
+        return t;
+    }();
     return t;
 }
 
@@ -109,7 +53,7 @@ void assicuraTema()
             if (!percorsi.contains(p))
                 percorsi << p;
         QIcon::setThemeSearchPaths(percorsi);
-        // The icons above are Adwaita's.
+        // Files' and applications' icons that the theme lacks come from Adwaita.
         if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
             QIcon::setThemeName(QStringLiteral("Adwaita"));
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
@@ -124,21 +68,35 @@ namespace Simboli {
 
 bool esiste(const QString& nome) { return tabella().contains(nome); }
 
-QString nomeTema(const QString& nome) { return tabella().value(nome); }
+QStringList nomi()
+{
+    QStringList n = tabella().keys();
+    n.sort();
+    return n;
+}
+
+QString percorso(const QString& nome)
+{
+    const QString file = tabella().value(nome);
+    return file.isEmpty() ? QString() : QStringLiteral(":/simboli/%1.svg").arg(file);
+}
+
+void preparaTema() { assicuraTema(); }
 
 QIcon icona(const QString& nome)
 {
-    const QString tema = nomeTema(nome);
-    if (tema.isEmpty())
+    if (!esiste(nome))
         return {};
-    assicuraTema();
-    return QIcon::fromTheme(tema);
+    QIcon i;
+    for (int lato : {16, 32, 64})
+        i.addPixmap(pixmap(nome, lato, Qt::black));
+    return i;
 }
 
 QPixmap pixmap(const QString& nome, int lato, const QColor& colore, qreal dpr)
 {
-    // Kept: every paint of a view asks again, and each new one would look
-    // the theme up and render its SVG anew.
+    // Kept: every paint of a view asks again, and each new one would
+    // render its picture anew.
     const QString chiave = QStringLiteral("halvora-simbolo|%1|%2|%3|%4")
                                .arg(nome)
                                .arg(lato)
@@ -147,17 +105,29 @@ QPixmap pixmap(const QString& nome, int lato, const QColor& colore, qreal dpr)
     QPixmap risultato;
     if (QPixmapCache::find(chiave, &risultato))
         return risultato;
-    const QIcon i = icona(nome);
-    risultato = QPixmap(QSize(lato, lato) * dpr);
-    risultato.setDevicePixelRatio(dpr);
-    risultato.fill(Qt::transparent);
-    if (!i.isNull()) {
-        QPainter p(&risultato);
-        i.paint(&p, QRect(0, 0, lato, lato));
-        // Symbolic icons are single-colour shapes: keep their alpha, take our colour.
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(QRect(0, 0, lato, lato), colore);
+    const QSize pixel = QSize(lato, lato) * dpr;
+    QImage img(pixel, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QSvgRenderer svg(percorso(nome));
+    if (svg.isValid()) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(pixel)));
+        p.end();
+        // Drawn black on transparent, white where a mark is cut out of a
+        // filled shape: what is dark and opaque takes the colour.
+        const QRgb tinta = colore.rgb();
+        for (int y = 0; y < img.height(); ++y) {
+            auto* riga = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = riga[x];
+                const int scuro = 255 - (qRed(c) + qGreen(c) + qBlue(c)) / 3;
+                riga[x] = qRgba(qRed(tinta), qGreen(tinta), qBlue(tinta), qAlpha(c) * scuro / 255 * colore.alpha() / 255);
+            }
+        }
     }
+    risultato = QPixmap::fromImage(std::move(img));
+    risultato.setDevicePixelRatio(dpr);
     QPixmapCache::insert(chiave, risultato);
     return risultato;
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -28,7 +29,7 @@ Traduzioni::Tabella Traduzioni::leggi(QIODevice& file, QString* errore)
     Tabella tabella;
     QXmlStreamReader xml(&file);
     QString sorgente;
-    std::optional<QString> traduzione;
+    std::optional<QStringList> traduzione;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
@@ -38,11 +39,22 @@ Traduzioni::Tabella Traduzioni::leggi(QIODevice& file, QString* errore)
             } else if (xml.name() == QLatin1String("source")) {
                 sorgente = xml.readElementText();
             } else if (xml.name() == QLatin1String("translation")) {
-                const auto tipo = xml.attributes().value(QLatin1String("type"));
-                const bool valida = tipo.isEmpty();
-                const QString testo = xml.readElementText();
-                if (valida && !testo.isEmpty())
-                    traduzione = testo;
+                const bool valida = xml.attributes().value(QLatin1String("type")).isEmpty();
+                QStringList forme;
+                QString testo;
+                // Plain text, or one <numerusform> per plural form.
+                while (xml.readNext() != QXmlStreamReader::EndElement || xml.name() != QLatin1String("translation")) {
+                    if (xml.atEnd())
+                        break;
+                    if (xml.isCharacters())
+                        testo += xml.text();
+                    else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+                        forme << xml.readElementText();
+                }
+                if (forme.isEmpty() && !testo.isEmpty())
+                    forme << testo;
+                if (valida && !forme.isEmpty() && !forme.contains(QString()))
+                    traduzione = forme;
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("message") && traduzione) {
             tabella.insert(sorgente, *traduzione);
@@ -73,11 +85,20 @@ bool Traduzioni::carica(const QString& codice)
     return true;
 }
 
-QString Traduzioni::translate(const char*, const char* sourceText, const char*, int) const
+int Traduzioni::formaPlurale(const QString&, int n)
+{
+    // Italian, English and Spanish: one thing, or any other count.
+    return n == 1 ? 0 : 1;
+}
+
+QString Traduzioni::translate(const char*, const char* sourceText, const char*, int n) const
 {
     if (!sourceText || tabella_.isEmpty())
         return {};
-    return tabella_.value(QString::fromUtf8(sourceText));
+    const QStringList forme = tabella_.value(QString::fromUtf8(sourceText));
+    if (forme.size() <= 1)
+        return forme.value(0);
+    return forme.value(std::min<int>(formaPlurale(codice_, n), forme.size() - 1));
 }
 
 QString Traduzioni::linguaEffettiva(const QString& scelta)

@@ -14,8 +14,9 @@ class Traduzioni final : public QTranslator {
     Q_OBJECT
 public:
     using QTranslator::QTranslator;
-    // Italian key -> text shown.
-    using Tabella = QHash<QString, QString>;
+    // Italian key -> text shown; a text with a count has one form per
+    // plural form of the language (singular first), picked by the count.
+    using Tabella = QHash<QString, QStringList>;
 
     // Loads the tables of a language: "en", "es", or "it", whose texts are
     // the keys themselves and whose one small table says the keys that
@@ -35,6 +36,8 @@ public:
     static Tabella leggi(QIODevice& file, QString* errore = nullptr);
     // The files compiled into the program for a language, by name.
     static QStringList fileDi(const QString& codice);
+    // Which of a language's plural forms a count takes.
+    static int formaPlurale(const QString& codice, int n);
 
     // The language to use: `scelta` when set ("it", "en", "es"), else the
     // first of the desktop's languages that has tables, else Italian.

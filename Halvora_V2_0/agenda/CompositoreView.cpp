@@ -82,6 +82,8 @@ BarraCompositore::BarraCompositore(CompositorePromemoria& compositore, QWidget* 
     // Only a click gives it the keyboard, never the panel's opening.
     campo_->setFocusPolicy(Qt::ClickFocus);
     campo_->setFont(carattere(12));
+    // Room for a first letter that leans out of its box ("J", "f").
+    campo_->setTextMargins(2, 0, 2, 0);
     campo_->setPlaceholderText(tr("Ricordami di…"));
     campo_->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette pal = campo_->palette();
@@ -151,8 +153,13 @@ BarraCompositore::BarraCompositore(CompositorePromemoria& compositore, QWidget* 
 
 void BarraCompositore::aggiorna()
 {
-    if (campo_->text() != compositore_.nuovoPromemoria())
+    if (campo_->text() != compositore_.nuovoPromemoria()) {
         campo_->setText(compositore_.nuovoPromemoria());
+        // Not being written, a text too long for the field shows from its
+        // first letter: left at its end, it would start with half a letter.
+        if (!campo_->hasFocus())
+            campo_->setCursorPosition(0);
+    }
     if (!compositore_.scrivendo() && campo_->hasFocus())
         campo_->clearFocus();
     const DettaturaVocale& dettatura = compositore_.dettatura();
@@ -176,6 +183,7 @@ bool BarraCompositore::eventFilter(QObject* o, QEvent* e)
             compositore_.setScrivendo(true);
         } else if (e->type() == QEvent::FocusOut) {
             compositore_.setScrivendo(false);
+            campo_->setCursorPosition(0);
         }
     }
     return QWidget::eventFilter(o, e);

@@ -31,7 +31,7 @@ QString ImpegnoCardView::testoInizio(const QDateTime& inizio, const QDateTime& o
         return tr("ora");
     if (n == 1)
         return tr("fra 1 minuto");
-    return tr("fra %1 minuti").arg(static_cast<qint64>(n));
+    return tr("fra %n minuti", nullptr, static_cast<int>(n));
 }
 
 QString ImpegnoCardView::sottotitolo() const

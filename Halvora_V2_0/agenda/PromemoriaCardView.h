@@ -9,8 +9,8 @@ class PulsanteCapsula;
 class VistaFormaPulsante;
 
 // The closed notch's card of a reminder that has just fallen due: a
-// pulsing orange card 290 by 46 with a checklist badge, the title,
-// "Promemoria", and the buttons "Dopo" (later) and "Fatto" (done), which
+// pulsing orange card 290 by 46 with a checklist badge, the title and
+// "Promemoria" written in ink, and the buttons "Dopo" (later) and "Fatto" (done), which
 // only call the actions they are given.
 class PromemoriaCardView : public SchedaChiusa {
     Q_OBJECT
@@ -28,6 +28,7 @@ public:
     PulsanteCapsula* pulsanteFatto() const { return fatto_; }
 
 protected:
+    void paintEvent(QPaintEvent*) override;
     void disegnaPrimoPiano(QPainter& p) override;
 
 private:

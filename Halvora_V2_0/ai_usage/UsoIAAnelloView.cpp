@@ -153,8 +153,9 @@ protected:
 
         QPainterPath forma;
         forma.addRoundedRect(scheda, 12, 12);
-        // A dark translucent fill stands for the frosted material.
-        p.fillPath(forma, QColor(40, 40, 44, 235));
+        // Solid: it opens over the tab bar, the date and the badges, which
+        // would show through a translucent fill between its lines.
+        p.fillPath(forma, QColor(40, 40, 44));
         p.setPen(QPen(QColor(255, 255, 255, 31), 0.5));
         p.setBrush(Qt::NoBrush);
         p.drawPath(forma);

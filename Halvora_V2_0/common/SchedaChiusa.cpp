@@ -63,6 +63,19 @@ QColor leggibile(const QColor& colore, const QColor& fondo)
     return c;
 }
 
+QColor tintaSottoTesto(const QColor& tinta, double opacita, const QColor& testo)
+{
+    QColor c = tinta;
+    for (int passo = 1; passo <= 20; ++passo) {
+        const QColor fondo = composto(conOpacita(c, opacita), fondoTesti());
+        if (contrasto(composto(testo, fondo), fondo) >= 4.5)
+            break;
+        c = composto(conOpacita(Qt::black, passo / 20.0), tinta.rgb());
+    }
+    c.setAlphaF(tinta.alphaF());
+    return c;
+}
+
 QColor leggibileSulPannello(const QColor& colore, double velo, const QColor& tinta)
 {
     return leggibile(colore, composto(tinta, fondoTesti(velo)));
@@ -72,7 +85,9 @@ namespace {
 bool sfocaturaDietro = false;
 }
 
-QColor materiale() { return sfocaturaDietro ? QColor(30, 30, 34, 178) : QColor(22, 22, 26, 242); }
+// Blurred, a white window behind still lifts the fill: at 224 the faintest
+// text keeps 4.5:1 over it.
+QColor materiale() { return sfocaturaDietro ? QColor(30, 30, 34, 224) : QColor(22, 22, 26, 242); }
 
 void setSfocaturaDietro(bool sfocata) { sfocaturaDietro = sfocata; }
 
@@ -93,6 +108,24 @@ QFont didascalia()
     return f;
 }
 
+QString accorcia(const QString& testo, const QFont& f, double larghezza)
+{
+    const QFontMetricsF m(f);
+    if (m.horizontalAdvance(testo) <= larghezza)
+        return testo;
+    const QString puntini(QChar(0x2026));
+    QString resto = testo;
+    for (qsizetype spazio = resto.lastIndexOf(QLatin1Char(' ')); spazio > 0; spazio = resto.lastIndexOf(QLatin1Char(' '))) {
+        resto.truncate(spazio);
+        // No word ends on a comma or a dash before the ellipsis.
+        while (!resto.isEmpty() && (resto.back().isPunct() || resto.back().isSpace()))
+            resto.chop(1);
+        if (!resto.isEmpty() && m.horizontalAdvance(resto + puntini) <= larghezza)
+            return resto + puntini;
+    }
+    return m.elidedText(testo, Qt::ElideRight, larghezza);
+}
+
 void riga(QPainter& p, const QRectF& dove, const QString& testo, const QFont& f, const QColor& colore)
 {
     // Cut and laid out once per text, font and width: a card redrawn with
@@ -107,7 +140,7 @@ void riga(QPainter& p, const QRectF& dove, const QString& testo, const QFont& f,
     Riga* r = fatte.object(chiave);
     if (!r) {
         const QFontMetricsF m(f);
-        r = new Riga{QStaticText(m.elidedText(testo, Qt::ElideRight, dove.width())), m.height()};
+        r = new Riga{QStaticText(accorcia(testo, f, dove.width())), m.height()};
         r->testo.setTextFormat(Qt::PlainText);
         r->testo.setTextWidth(-1);
         r->testo.prepare(QTransform(), f);

@@ -39,6 +39,9 @@ double contrasto(const QColor& a, const QColor& b);
 // `colore` lightened towards white just as far as it takes to read at
 // 4.5:1 over the opaque `fondo`: a coloured text keeps its hue.
 QColor leggibile(const QColor& colore, const QColor& fondo);
+// `tinta` darkened just as far as it takes for `testo` to read at 4.5:1
+// over it, laid at `opacita` on the panel: a bright tint under white text.
+QColor tintaSottoTesto(const QColor& tinta, double opacita, const QColor& testo);
 // `colore` made readable over `tinta` laid on the panel under a veil `velo`.
 QColor leggibileSulPannello(const QColor& colore, double velo = 0, const QColor& tinta = Qt::transparent);
 // The fill that stands in for the system's ultra-thin material: lighter
@@ -52,8 +55,12 @@ QPainterPath formaScheda(const QRectF& r);
 QFont carattere(double punti, QFont::Weight peso, bool monospazio = false);
 // 8-point semibold with 0.8 of letter tracking.
 QFont didascalia();
+// `testo` made to fit `larghezza` in `f` without narrowing its letters:
+// whole words dropped from the end and an ellipsis put in their place; a
+// first word too long on its own is cut where it stops fitting.
+QString accorcia(const QString& testo, const QFont& f, double larghezza);
 // One line of text, left-aligned and vertically centred in `dove`, cut
-// with an ellipsis at the end when too long.
+// by whole words with an ellipsis when too long.
 void riga(QPainter& p, const QRectF& dove, const QString& testo, const QFont& f, const QColor& colore);
 // A symbol `lato` points square, centred in `dove`.
 void simbolo(QPainter& p, const QString& nome, const QRectF& dove, double lato, const QColor& colore);

@@ -2,6 +2,7 @@
 
 #include "Colori.h"
 #include "Disegno.h"
+#include "SchedaChiusa.h"
 #include "Simboli.h"
 
 #include <QLinearGradient>
@@ -33,9 +34,14 @@ void AttivitaCardView::paintEvent(QPaintEvent*)
     Disegno::ombra(p, forma, QColor(0, 0, 0, 26), 3, {0, 1});
 
     p.fillPath(forma, Disegno::materiale());
-    if (attivita_.tinta) {
+    // A bright tint is deepened until the detail, the faintest text, reads
+    // on it at its strongest.
+    const std::optional<QColor> fondoTinta =
+        attivita_.tinta ? std::optional(AspettoScheda::tintaSottoTesto(*attivita_.tinta, 0.75, Disegno::secondario()))
+                        : std::nullopt;
+    if (fondoTinta) {
         QLinearGradient g(scheda.topLeft(), scheda.bottomRight());
-        QColor a = *attivita_.tinta, b = *attivita_.tinta;
+        QColor a = *fondoTinta, b = *fondoTinta;
         a.setAlphaF(0.75f);
         b.setAlphaF(0.25f);
         g.setColorAt(0, a);
@@ -58,8 +64,15 @@ void AttivitaCardView::paintEvent(QPaintEvent*)
     } else {
         p.fillPath(formaIcona, Disegno::primario(0.08));
         const int lato = 16;
-        const QPixmap simbolo = Simboli::pixmap(attivita_.simbolo, lato, attivita_.tinta.value_or(Colori::accento()),
-                                                devicePixelRatioF());
+        // The tint at the icon lies under the symbol too: the symbol is lit
+        // towards white as far as it takes to stand out of it (a grey tick
+        // on a grey card).
+        const QColor tinta = attivita_.tinta.value_or(Colori::accento());
+        const QColor sotto = fondoTinta ? AspettoScheda::conOpacita(*fondoTinta, 0.75) : QColor(Qt::transparent);
+        const QColor colore = AspettoScheda::leggibile(
+            tinta, AspettoScheda::composto(Disegno::primario(0.08),
+                                           AspettoScheda::composto(sotto, AspettoScheda::fondoTesti())));
+        const QPixmap simbolo = Simboli::pixmap(attivita_.simbolo, lato, colore, devicePixelRatioF());
         p.drawPixmap(QPointF(icona.center().x() - lato / 2.0, icona.center().y() - lato / 2.0), simbolo);
     }
 
@@ -69,11 +82,6 @@ void AttivitaCardView::paintEvent(QPaintEvent*)
     QFont titolo = font();
     titolo.setPixelSize(11);
     titolo.setWeight(QFont::DemiBold);
-    // The frame is fixed: a title a little too wide for it is narrowed
-    // before it is cut short ("Screenshot catturato" in a wide desktop font).
-    for (int stretta : {int(QFont::SemiCondensed), int(QFont::Condensed)})
-        if (QFontMetricsF(titolo).horizontalAdvance(attivita_.titolo) > larghezza)
-            titolo.setStretch(stretta);
     QFont dettaglio = font();
     dettaglio.setPixelSize(9);
     dettaglio.setWeight(QFont::Medium);
@@ -84,12 +92,12 @@ void AttivitaCardView::paintEvent(QPaintEvent*)
     p.setFont(titolo);
     p.setPen(Disegno::primario());
     p.drawText(QRectF(x, y, larghezza, mt.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               mt.elidedText(attivita_.titolo, Qt::ElideRight, larghezza));
+               AspettoScheda::accorcia(attivita_.titolo, titolo, larghezza));
     if (conDettaglio) {
         y += mt.height() + 1;
         p.setFont(dettaglio);
         p.setPen(Disegno::secondario());
         p.drawText(QRectF(x, y, larghezza, md.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   md.elidedText(*attivita_.dettaglio, Qt::ElideRight, larghezza));
+                   AspettoScheda::accorcia(*attivita_.dettaglio, dettaglio, larghezza));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Colori.h"
 #include "Disegno.h"
+#include "SchedaChiusa.h"
 #include "Simboli.h"
 
 #include <QPainter>
@@ -77,7 +78,7 @@ void AvvisoAperto::paintEvent(QPaintEvent*)
     const QFontMetricsF mt(fontTitolo());
     p.setFont(fontTitolo());
     p.setPen(Disegno::primario());
-    const QString titolo = mt.elidedText(attivita_->titolo, Qt::ElideRight, fine - x);
+    const QString titolo = AspettoScheda::accorcia(attivita_->titolo, fontTitolo(), fine - x);
     p.drawText(QRectF(x, 0, fine - x, height()), Qt::AlignLeft | Qt::AlignVCenter, titolo);
     x += mt.horizontalAdvance(titolo) + kSpazio;
     if (attivita_->dettaglio && x < fine) {
@@ -85,6 +86,6 @@ void AvvisoAperto::paintEvent(QPaintEvent*)
         p.setFont(fontDettaglio());
         p.setPen(Disegno::secondario());
         p.drawText(QRectF(x, 0, fine - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   md.elidedText(*attivita_->dettaglio, Qt::ElideRight, fine - x));
+                   AspettoScheda::accorcia(*attivita_->dettaglio, fontDettaglio(), fine - x));
     }
 }

@@ -173,8 +173,5 @@ QString LinguaManager::linguaAllAvvio(const UserDefaults& defaults)
 
 QString LinguaManager::nomeLinguaDelSistema()
 {
-    QString nome = Testi::nomeLingua(QLocale(Traduzioni::linguaEffettiva({})).language());
-    if (!nome.isEmpty())
-        nome[0] = nome[0].toUpper();
-    return nome;
+    return Testi::nomeLingua(QLocale(Traduzioni::linguaEffettiva({})).language());
 }

@@ -80,7 +80,7 @@ public:
     // follow the desktop.
     static QString linguaAllAvvio(const UserDefaults& defaults);
     // Name of the language followed under `sistema`, in the interface's
-    // language, capitalised.
+    // language and cased as it writes it mid-sentence ("inglés", "English").
     static QString nomeLinguaDelSistema();
 
 signals:

@@ -114,7 +114,7 @@ AttivitaNotch avvisoNonSalvato(const QString& titolo, const QString& motivo)
 
 AttivitaNotch avvisoRilascioNonRiuscito(int quanti, const QString& motivo)
 {
-    return avvisoNonSalvato(quanti == 1 ? Testi::tr("File non aggiunto") : Testi::tr("%1 file non aggiunti").arg(quanti), motivo);
+    return avvisoNonSalvato(quanti == 1 ? Testi::tr("File non aggiunto") : Testi::tr("%n file non aggiunti", nullptr, quanti), motivo);
 }
 
 AttivitaNotch avvisoScreenshotNonSalvato(const QString& motivo)

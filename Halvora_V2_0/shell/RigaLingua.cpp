@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Impostazioni;
@@ -37,6 +38,42 @@ protected:
     }
 };
 
+// The menu's entries, the language in use ticked before its name: the
+// style sheet's list marks only the entry under the pointer.
+class VoceLingua final : public QStyledItemDelegate {
+public:
+    explicit VoceLingua(QComboBox* menu) : QStyledItemDelegate(menu), menu_(menu) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opzione, const QModelIndex& indice) const override
+    {
+        QStyleOptionViewItem o(opzione);
+        initStyleOption(&o, indice);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        if (o.state & (QStyle::State_Selected | QStyle::State_MouseOver))
+            p->fillRect(o.rect, QColor(0x00, 0x7a, 0xff));
+        const QRectF r = o.rect;
+        if (indice.row() == menu_->currentIndex()) {
+            p->setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const QPointF c(r.left() + 8, r.center().y());
+            p->drawPolyline(QPolygonF({c + QPointF(0, 0.5), c + QPointF(3, 3.5), c + QPointF(8.5, -3.5)}));
+        }
+        p->setPen(Qt::white);
+        p->setFont(o.font);
+        p->drawText(r.adjusted(kRientro, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, o.text);
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        const QSize s = QStyledItemDelegate::sizeHint(o, i);
+        return {s.width() + kRientro + 6, std::max(s.height(), 24)};
+    }
+
+private:
+    static constexpr int kRientro = 24;
+    QComboBox* menu_;
+};
+
 } // namespace
 
 RigaLingua::RigaLingua(LinguaManager& lingua, QWidget* parent) : QWidget(parent), lingua_(lingua)
@@ -62,6 +99,7 @@ RigaLingua::RigaLingua(LinguaManager& lingua, QWidget* parent) : QWidget(parent)
     // list unless it is given a background of its own.
     sceltaLingua_->view()->parentWidget()->setStyleSheet(QStringLiteral("background: #2a2a2e;"));
 
+    sceltaLingua_->setItemDelegate(new VoceLingua(sceltaLingua_));
     for (LinguaInterfaccia l : Lingue::tutte())
         sceltaLingua_->addItem(Lingue::etichetta(l), static_cast<int>(l));
     connect(sceltaLingua_, &QComboBox::activated, this, [this](int indice) {

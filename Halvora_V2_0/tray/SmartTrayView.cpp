@@ -419,7 +419,7 @@ void SmartTrayView::aggiornaRighe()
     update();
 }
 
-QString SmartTrayView::testoChip() const { return tr("%1 selezionati").arg(selezionati_.size()); }
+QString SmartTrayView::testoChip() const { return tr("%n selezionati", nullptr, int(selezionati_.size())); }
 
 QRect SmartTrayView::rettangolo(Controllo controllo) const
 {
@@ -473,9 +473,9 @@ QString SmartTrayView::aiuto(const QPoint& punto) const
     case Controllo::chip:
         return tr("Annulla la selezione");
     case Controllo::converti:
-        return n > 0 ? tr("Trasforma i %1 elementi selezionati").arg(n) : tr("Trasforma i file del vassoio");
+        return n > 0 ? tr("Trasforma i %n elementi selezionati", nullptr, int(n)) : tr("Trasforma i file del vassoio");
     case Controllo::invio:
-        return n > 0 ? tr("Invia i %1 elementi selezionati con AirDrop").arg(n) : tr("Invia tutto il vassoio con AirDrop");
+        return n > 0 ? tr("Invia i %n elementi selezionati con AirDrop", nullptr, int(n)) : tr("Invia tutto il vassoio con AirDrop");
     case Controllo::svuota:
         return tr("Svuota il vassoio");
     default:

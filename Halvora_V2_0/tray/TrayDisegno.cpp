@@ -82,8 +82,7 @@ void mostraAiuto(QWidget* w, const QHelpEvent* evento, const QString& testo)
 
 QIcon iconaFile(const QString& percorso)
 {
-    // The symbol table points Qt at the icon theme on first use.
-    (void)Simboli::icona(QStringLiteral("tray.fill"));
+    Simboli::preparaTema();
     const QMimeType tipo = QMimeDatabase().mimeTypeForFile(percorso);
     for (const QString& nome : {tipo.iconName(), tipo.genericIconName(), QStringLiteral("text-x-generic")}) {
         const QIcon i = QIcon::fromTheme(nome);

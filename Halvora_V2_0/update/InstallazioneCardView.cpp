@@ -49,7 +49,7 @@ void riga(QPainter& p, const QString& testo, const QRectF& dove, const QFont& f,
     const QRectF r(0, -dove.height() / 2 / s, dove.width() / s, dove.height() / s);
     p.setFont(f);
     p.setPen(colore);
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(f).elidedText(testo, Qt::ElideRight, r.width()));
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, AspettoScheda::accorcia(testo, f, r.width()));
     p.restore();
 }
 

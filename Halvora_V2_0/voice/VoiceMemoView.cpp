@@ -203,8 +203,10 @@ VoiceMemoView::VoiceMemoView(VoiceManager& manager, QWidget* parent)
         else
             manager_.requestMicrophoneAndRecord();
     });
-    connect(&manager_, &VoiceManager::isRecordingChanged, this,
-            [this] { pulsante_->impostaRegistrando(manager_.isRecording()); });
+    connect(&manager_, &VoiceManager::isRecordingChanged, this, [this] {
+        pulsante_->impostaRegistrando(manager_.isRecording());
+        aggiornaElenco();
+    });
     connect(&manager_, &VoiceManager::cambiato, this, &VoiceMemoView::aggiornaStato);
     connect(&manager_, &VoiceManager::recordingsChanged, this, &VoiceMemoView::aggiornaElenco);
 
@@ -267,6 +269,8 @@ void VoiceMemoView::aggiornaElenco()
         }
     }
     progressivo_->imposta(int(memo_.size()));
-    vuoto_->setVisible(memo_.isEmpty());
+    // While the first memo records, the running time says what happens:
+    // "Nessuna registrazione" under it would contradict it.
+    vuoto_->setVisible(memo_.isEmpty() && !manager_.isRecording());
     scorrimento_->setVisible(!memo_.isEmpty());
 }

@@ -339,6 +339,21 @@ private slots:
         QVERIFY(b->vista->pannelloDettagli()->isVisible()); // only a creation from the panel closes it
     }
 
+    // A long text the field is not writing (dictated, or left on leaving
+    // the field) shows from its first letter.
+    void aLongReminderShowsFromItsStart()
+    {
+        auto b = banco();
+        const QString lungo = QStringLiteral("Rinnovare l'abbonamento del treno e chiamare il commercialista per la dichiarazione");
+        b->compositore().setNuovoPromemoria(lungo);
+        QCOMPARE(b->campo()->text(), lungo);
+        QCOMPARE(b->campo()->cursorPosition(), 0);
+        QTest::mouseClick(b->campo(), Qt::LeftButton);
+        QTest::keyClick(b->campo(), Qt::Key_End);
+        b->campo()->clearFocus();
+        QCOMPARE(b->campo()->cursorPosition(), 0);
+    }
+
     void theQuickMenuOffersItsDelaysInOrder()
     {
         auto b = banco();

@@ -56,3 +56,31 @@ inline QImage salvaSuFondo(QWidget& w, const QRect& zona, const QColor& fondo, c
     p.end();
     return salvaImmagine(img, nome);
 }
+
+// A busy window to lay a view over: stripes and blocks of black, white,
+// grey and strong colours.
+inline QImage sfondoMovimentato(QSize s)
+{
+    static const QRgb tinte[] = {0xffffffff, 0xff000000, 0xffe62828, 0xff1ec83c, 0xff145af0, 0xfffadc28, 0xff808080};
+    QImage img(s, QImage::Format_ARGB32);
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            img.setPixel(x, y, tinte[((x / 5) * 7 + (y / 3) * 3 + (x * y / 97)) % 7]);
+    return img;
+}
+
+// The part `zona` of a widget over a white window and over a busy one,
+// saved as <nome>-bianco.png and <nome>-movimentato.png.
+inline void salvaSuDueSfondi(QWidget& w, const QRect& zona, const QString& nome)
+{
+    const QImage sopra = w.grab(zona).toImage();
+    const QSize lato = sopra.size();
+    QImage bianco(lato, QImage::Format_ARGB32);
+    bianco.fill(Qt::white);
+    for (auto [fondo, suffisso] : {std::pair{bianco, "-bianco"}, std::pair{sfondoMovimentato(lato), "-movimentato"}}) {
+        QPainter p(&fondo);
+        p.drawImage(0, 0, sopra);
+        p.end();
+        salvaImmagine(fondo, nome + QLatin1String(suffisso));
+    }
+}

@@ -1,9 +1,13 @@
 #include "AppIcons.h"
 #include "DesktopEntries.h"
 #include "Simboli.h"
+#include "TestOutput.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,9 +119,33 @@ private slots:
         QVERIFY(Simboli::esiste("bell.fill"));
         QVERIFY(!Simboli::esiste("no.such.symbol"));
         QVERIFY(Simboli::icona("no.such.symbol").isNull());
-        // Every symbol of the table has an icon installed.
-        for (const char* nome : {"bell.fill", "music.note", "checkmark.circle.fill", "hand.raised.fill", "globe"})
-            QVERIFY2(!Simboli::icona(nome).isNull(), nome);
+        // Every symbol has a picture of its own, whatever icon theme the
+        // desktop has (here one that has no icon at all), each one distinct
+        // unless the table says two names are drawn alike; a sheet of them
+        // all is left for a reviewer.
+        QIcon::setThemeName(QStringLiteral("nessun-tema"));
+        const QStringList nomi = Simboli::nomi();
+        QVERIFY(nomi.size() > 70);
+        QHash<QByteArray, QString> disegni;
+        QImage foglio(10 * 40, int((nomi.size() + 9) / 10) * 40, QImage::Format_ARGB32);
+        foglio.fill(QColor(30, 30, 34));
+        QPainter p(&foglio);
+        for (int i = 0; i < nomi.size(); ++i) {
+            const QImage s = Simboli::pixmap(nomi[i], 32, Qt::white, 1).toImage();
+            int pieni = 0;
+            for (int y = 0; y < s.height(); ++y)
+                for (int x = 0; x < s.width(); ++x)
+                    pieni += s.pixelColor(x, y).alpha() > 128;
+            QVERIFY2(pieni > 20, qPrintable(nomi[i]));
+            const QByteArray bytes(reinterpret_cast<const char*>(s.constBits()), s.sizeInBytes());
+            const QString gemello = disegni.value(bytes);
+            QVERIFY2(gemello.isEmpty() || Simboli::percorso(gemello) == Simboli::percorso(nomi[i]),
+                     qPrintable(nomi[i] + QStringLiteral(" looks like ") + gemello));
+            disegni.insert(bytes, nomi[i]);
+            p.drawImage((i % 10) * 40 + 4, (i / 10) * 40 + 4, s);
+        }
+        p.end();
+        foglio.save(QDir(cartellaOutputTest()).filePath(QStringLiteral("simboli.png")));
         const QImage img = Simboli::pixmap("music.note", 16, Qt::red).toImage();
         int rossi = 0;
         for (int y = 0; y < img.height(); ++y)

@@ -228,7 +228,7 @@ private slots:
         Traduzioni::installa("en");
         QCOMPARE(LinguaManager::nomeLinguaDelSistema(), QStringLiteral("Spanish"));
         Traduzioni::installa("es");
-        QCOMPARE(LinguaManager::nomeLinguaDelSistema(), QStringLiteral("Español"));
+        QCOMPARE(LinguaManager::nomeLinguaDelSistema(), QStringLiteral("español"));
     }
 };
 

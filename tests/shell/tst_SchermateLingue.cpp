@@ -176,7 +176,7 @@ class TestSchermateLingue : public QObject {
             root->completaAnimazioni();
             const QRect r = stato.currentState() == NotchState::expanded ? root->rettangoloTacca().toAlignedRect()
                                                                           : QRect(220, 0, 360, 110);
-            salvaSuFondo(*root, r, QColor(128, 128, 128), nome);
+            salvaSuDueSfondi(*root, r, nome);
         }
     };
 
@@ -187,19 +187,28 @@ class TestSchermateLingue : public QObject {
         salvaImmagine(menu->grab().toImage(), nome);
         menu->close();
     }
-    // A card or a view alone, on the notch's black, in its white.
+    // A card or a view alone, in the notch's white, over a white window
+    // and over a busy one.
     static void salvaSolo(QWidget& w, const QString& nome)
     {
         QPalette pal = w.palette();
         pal.setColor(QPalette::WindowText, Qt::white);
         w.setPalette(pal);
-        QImage img(w.size() * 2, QImage::Format_ARGB32);
+        QImage img(w.size() * 2, QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(2);
-        img.fill(Qt::black);
+        img.fill(Qt::transparent);
         QPainter p(&img);
         w.render(&p, {}, {}, QWidget::DrawChildren);
         p.end();
-        salvaImmagine(img, nome);
+        img.setDevicePixelRatio(1); // laid pixel for pixel on the backdrops
+        QImage bianco(img.size(), QImage::Format_ARGB32);
+        bianco.fill(Qt::white);
+        for (auto [fondo, suffisso] : {std::pair{bianco, "-bianco"}, std::pair{sfondoMovimentato(img.size()), "-movimentato"}}) {
+            QPainter q(&fondo);
+            q.drawImage(0, 0, img);
+            q.end();
+            salvaImmagine(fondo, nome + QLatin1String(suffisso));
+        }
     }
 
     void schermateAperte(const QString& c)
@@ -288,7 +297,7 @@ class TestSchermateLingue : public QObject {
         b.root->annunciaScreenshot(foto);
         b.salva(c + QStringLiteral("/avviso-screenshot"));
         b.clock.advance(5); // each notice after the one before
-        b.root->annunciaConversione(Testi::tr("%1 immagini convertite").arg(2), foto);
+        b.root->annunciaConversione(Testi::tr("%n immagini convertite", nullptr, 2), foto);
         b.salva(c + QStringLiteral("/avviso-conversione"));
         b.clock.advance(5);
         b.root->annunciaFileScaricato(foto);

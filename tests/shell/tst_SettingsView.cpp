@@ -24,9 +24,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -303,6 +306,23 @@ private slots:
         QCOMPARE(scelta->currentIndex(), indice);
         QCOMPARE(b.testo(QStringLiteral("notaLingua")), nota);
         QVERIFY(scelta->isEnabled());
+        // The open menu ticks the entry in use, and that one alone.
+        auto segnata = [scelta](int riga) {
+            QImage img(24, 24, QImage::Format_ARGB32);
+            img.fill(Qt::black);
+            QPainter p(&img);
+            QStyleOptionViewItem o;
+            o.rect = img.rect();
+            scelta->view()->itemDelegate()->paint(&p, o, scelta->model()->index(riga, 0));
+            p.end();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixelColor(x, y).value() > 100)
+                        return true;
+            return false;
+        };
+        for (int riga = 0; riga < scelta->count(); ++riga)
+            QCOMPARE(segnata(riga), riga == indice);
     }
 
     void choosingALanguageRelaunchesWithThePickerDisabled()

@@ -99,8 +99,9 @@ private slots:
                     difetti << QStringLiteral("no lookup reaches ") + dove;
                 if (tutte.contains(it.key()) && tutte.value(it.key()) != it.value())
                     difetti << QStringLiteral("two translations of ") + dove;
-                if (segnaposti(it.key()) != segnaposti(it.value()))
-                    difetti << QStringLiteral("placeholders differ in ") + dove;
+                for (const QString& forma : it.value())
+                    if (segnaposti(it.key()) != segnaposti(forma))
+                        difetti << QStringLiteral("placeholders differ in ") + dove;
                 tutte.insert(it.key(), it.value());
             }
         }
@@ -142,17 +143,62 @@ private slots:
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(QLatin1Char('\n'))));
     }
 
-    // Entries under any context are found; unfinished ones are not used.
+    // Entries under any context are found; unfinished ones are not used; a
+    // count picks its plural form, and the count takes the place of %n.
     void tablesAreReadWhateverTheirContext()
     {
         QByteArray ts = R"(<?xml version="1.0" encoding="utf-8"?><!DOCTYPE TS><TS version="2.1">
 <context><name>Halvora</name><message><source>Uno</source><translation>One</translation></message></context>
 <context><name>UnaCard</name><message><source>Due</source><translation>Two</translation></message>
-<message><source>Tre</source><translation type="unfinished">Three</translation></message></context></TS>)";
+<message><source>Tre</source><translation type="unfinished">Three</translation></message>
+<message numerus="yes"><source>%n mele</source><translation>
+ <numerusform>%n apple</numerusform> <numerusform>%n apples</numerusform></translation></message></context></TS>)";
         QBuffer b(&ts);
         QVERIFY(b.open(QIODevice::ReadOnly));
         const Traduzioni::Tabella t = Traduzioni::leggi(b);
-        QCOMPARE(t, (Traduzioni::Tabella{{"Uno", "One"}, {"Due", "Two"}}));
+        QCOMPARE(t, (Traduzioni::Tabella{{"Uno", QStringList{"One"}},
+                                         {"Due", QStringList{"Two"}},
+                                         {"%n mele", QStringList{"%n apple", "%n apples"}}}));
+        Traduzioni::installa("en");
+        QCOMPARE(QCoreApplication::translate("Halvora", "Comprimi %n file in ZIP", nullptr, 1),
+                 QStringLiteral("Compress 1 file into a ZIP"));
+        QCOMPARE(QCoreApplication::translate("Halvora", "Comprimi %n file in ZIP", nullptr, 3),
+                 QStringLiteral("Compress 3 files into a ZIP"));
+        Traduzioni::installa("es");
+        QCOMPARE(QCoreApplication::translate("Halvora", "Converti %n immagini in JPEG", nullptr, 1),
+                 QStringLiteral("Convertir 1 imagen a JPEG"));
+        QCOMPARE(QCoreApplication::translate("Halvora", "Converti %n immagini in JPEG", nullptr, 0),
+                 QStringLiteral("Convertir 0 imágenes a JPEG"));
+    }
+
+    // A text that counts says one thing and many differently: a count (%n)
+    // has both forms in English and Spanish, and no plain text puts a number
+    // before a plural word ("Compress %1 files" would read "1 files").
+    void everyCountHasItsPluralForms_data()
+    {
+        QTest::addColumn<QString>("lingua");
+        QTest::newRow("en") << "en";
+        QTest::newRow("es") << "es";
+    }
+    void everyCountHasItsPluralForms()
+    {
+        QFETCH(QString, lingua);
+        // A placeholder and, one word on at most, a word ending in s that is no
+        // verb or article.
+        static const QRegularExpression conta(QStringLiteral("%\\d\\s+(?:\\w+\\s+)?(?!(?:is|has|was|es|las|los)\\b)\\w+s\\b"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+        QStringList difetti;
+        for (const QString& percorso : Traduzioni::fileDi(lingua)) {
+            QFile f(percorso);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const Traduzioni::Tabella t = Traduzioni::leggi(f);
+            for (auto it = t.cbegin(); it != t.cend(); ++it) {
+                const bool conteggio = it.key().contains(QLatin1String("%n"));
+                if (conteggio != (it.value().size() == 2) || (!conteggio && conta.match(it.value().constFirst()).hasMatch()))
+                    difetti << percorso.section(QLatin1Char('/'), -1) + QStringLiteral(": ") + it.key();
+            }
+        }
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(QLatin1Char('\n'))));
     }
 
     void languagesTranslateByTheItalianKey_data()
@@ -183,8 +229,8 @@ private slots:
         QTest::addColumn<QString>("atteso");
         QTest::newRow("folder") << "TE LA MOSTRO NEL FINDER" << "TE LA MOSTRO NEL GESTORE DEI FILE";
         QTest::newRow("send") << "Invia con AirDrop" << "Invia con KDE Connect";
-        QTest::newRow("send selected") << "Invia i %1 elementi selezionati con AirDrop"
-                                       << "Invia i %1 elementi selezionati con KDE Connect";
+        QTest::newRow("send selected") << "Invia i %n elementi selezionati con AirDrop"
+                                       << "Invia i %n elementi selezionati con KDE Connect";
         QTest::newRow("send all") << "Invia tutto il vassoio con AirDrop" << "Invia tutto il vassoio con KDE Connect";
         QTest::newRow("language") << "Segue la lingua del Mac: " << "Segue la lingua del sistema: ";
         QTest::newRow("hot key") << "Apri la notch con ⌃⌥N" << "Apri la notch con Ctrl+Alt+N";

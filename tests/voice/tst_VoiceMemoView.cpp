@@ -139,6 +139,8 @@ private slots:
         QVERIFY(m_->isRecording());
         QVERIFY(p->registrando());
         QVERIFY(p->pulsazioneAttiva());
+        // The first memo recording: its time shows, not the empty state.
+        QVERIFY(!vista_->findChild<QWidget*>("statoVuoto")->isVisible());
         clock_.advance(7);
         p->impostaImpulso(1.0); // the top of the pulse, for the picture
         QCOMPARE(p->scala(), 1.04);

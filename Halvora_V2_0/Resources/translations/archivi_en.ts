@@ -43,9 +43,12 @@
         <source>File non aggiunto</source>
         <translation>File not added</translation>
     </message>
-    <message>
-        <source>%1 file non aggiunti</source>
-        <translation>%1 files not added</translation>
+    <message numerus="yes">
+        <source>%n file non aggiunti</source>
+        <translation>
+            <numerusform>%n file not added</numerusform>
+            <numerusform>%n files not added</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

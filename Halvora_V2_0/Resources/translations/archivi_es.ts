@@ -43,9 +43,12 @@
         <source>File non aggiunto</source>
         <translation>Archivo no añadido</translation>
     </message>
-    <message>
-        <source>%1 file non aggiunti</source>
-        <translation>%1 archivos no añadidos</translation>
+    <message numerus="yes">
+        <source>%n file non aggiunti</source>
+        <translation>
+            <numerusform>%n archivo no añadido</numerusform>
+            <numerusform>%n archivos no añadidos</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

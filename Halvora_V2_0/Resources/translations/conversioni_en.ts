@@ -15,9 +15,12 @@
         <source>Converti</source>
         <translation>Convert</translation>
     </message>
-    <message>
-        <source>Trasforma i %1 elementi selezionati</source>
-        <translation>Transform the %1 selected items</translation>
+    <message numerus="yes">
+        <source>Trasforma i %n elementi selezionati</source>
+        <translation>
+            <numerusform>Transform the selected item</numerusform>
+            <numerusform>Transform the %n selected items</numerusform>
+        </translation>
     </message>
     <message>
         <source>Trasforma i file del vassoio</source>
@@ -39,33 +42,54 @@
         <source>Documenti</source>
         <translation>Documents</translation>
     </message>
-    <message>
-        <source>Comprimi %1 file in ZIP</source>
-        <translation>Compress %1 files into a ZIP</translation>
+    <message numerus="yes">
+        <source>Comprimi %n file in ZIP</source>
+        <translation>
+            <numerusform>Compress %n file into a ZIP</numerusform>
+            <numerusform>Compress %n files into a ZIP</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Converti %1 immagini in JPEG</source>
-        <translation>Convert %1 images to JPEG</translation>
+    <message numerus="yes">
+        <source>Converti %n immagini in JPEG</source>
+        <translation>
+            <numerusform>Convert %n image to JPEG</numerusform>
+            <numerusform>Convert %n images to JPEG</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Converti %1 immagini in PNG</source>
-        <translation>Convert %1 images to PNG</translation>
+    <message numerus="yes">
+        <source>Converti %n immagini in PNG</source>
+        <translation>
+            <numerusform>Convert %n image to PNG</numerusform>
+            <numerusform>Convert %n images to PNG</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Dimezza %1 immagini</source>
-        <translation>Halve %1 images</translation>
+    <message numerus="yes">
+        <source>Dimezza %n immagini</source>
+        <translation>
+            <numerusform>Halve %n image</numerusform>
+            <numerusform>Halve %n images</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Riunisci %1 immagini in un PDF</source>
-        <translation>Combine %1 images into a PDF</translation>
+    <message numerus="yes">
+        <source>Riunisci %n immagini in un PDF</source>
+        <translation>
+            <numerusform>Turn %n image into a PDF</numerusform>
+            <numerusform>Combine %n images into a PDF</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Estrai il testo da %1 immagini</source>
-        <translation>Extract the text from %1 images</translation>
+    <message numerus="yes">
+        <source>Estrai il testo da %n immagini</source>
+        <translation>
+            <numerusform>Extract the text from %n image</numerusform>
+            <numerusform>Extract the text from %n images</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Unisci %1 PDF in un documento</source>
-        <translation>Merge %1 PDFs into one document</translation>
+    <message numerus="yes">
+        <source>Unisci %n PDF in un documento</source>
+        <translation>
+            <numerusform>Merge %n PDF into one document</numerusform>
+            <numerusform>Merge %n PDFs into one document</numerusform>
+        </translation>
     </message>
     <message>
         <source>Estrai il testo in Word</source>
@@ -75,17 +99,23 @@
         <source>Esporta le pagine come immagini</source>
         <translation>Export the pages as images</translation>
     </message>
-    <message>
-        <source>Converti %1 documenti in PDF</source>
-        <translation>Convert %1 documents to PDF</translation>
+    <message numerus="yes">
+        <source>Converti %n documenti in PDF</source>
+        <translation>
+            <numerusform>Convert %n document to PDF</numerusform>
+            <numerusform>Convert %n documents to PDF</numerusform>
+        </translation>
     </message>
     <message>
         <source>Immagine convertita</source>
         <translation>Image converted</translation>
     </message>
-    <message>
-        <source>%1 immagini convertite</source>
-        <translation>%1 images converted</translation>
+    <message numerus="yes">
+        <source>%n immagini convertite</source>
+        <translation>
+            <numerusform>%n image converted</numerusform>
+            <numerusform>%n images converted</numerusform>
+        </translation>
     </message>
     <message>
         <source>PDF creato</source>
@@ -103,21 +133,30 @@
         <source>Testo estratto in Word</source>
         <translation>Text extracted to Word</translation>
     </message>
-    <message>
-        <source>%1 documenti estratti</source>
-        <translation>%1 documents extracted</translation>
+    <message numerus="yes">
+        <source>%n documenti estratti</source>
+        <translation>
+            <numerusform>%n document extracted</numerusform>
+            <numerusform>%n documents extracted</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 pagine esportate</source>
-        <translation>%1 pages exported</translation>
+    <message numerus="yes">
+        <source>%n pagine esportate</source>
+        <translation>
+            <numerusform>%n page exported</numerusform>
+            <numerusform>%n pages exported</numerusform>
+        </translation>
     </message>
     <message>
         <source>Documento convertito</source>
         <translation>Document converted</translation>
     </message>
-    <message>
-        <source>%1 documenti convertiti</source>
-        <translation>%1 documents converted</translation>
+    <message numerus="yes">
+        <source>%n documenti convertiti</source>
+        <translation>
+            <numerusform>%n document converted</numerusform>
+            <numerusform>%n documents converted</numerusform>
+        </translation>
     </message>
     <message>
         <source>Archivio creato</source>

@@ -15,9 +15,12 @@
         <source>Converti</source>
         <translation>Convertir</translation>
     </message>
-    <message>
-        <source>Trasforma i %1 elementi selezionati</source>
-        <translation>Transformar los %1 elementos seleccionados</translation>
+    <message numerus="yes">
+        <source>Trasforma i %n elementi selezionati</source>
+        <translation>
+            <numerusform>Transformar el elemento seleccionado</numerusform>
+            <numerusform>Transformar los %n elementos seleccionados</numerusform>
+        </translation>
     </message>
     <message>
         <source>Trasforma i file del vassoio</source>
@@ -39,33 +42,54 @@
         <source>Documenti</source>
         <translation>Documentos</translation>
     </message>
-    <message>
-        <source>Comprimi %1 file in ZIP</source>
-        <translation>Comprimir %1 archivos en ZIP</translation>
+    <message numerus="yes">
+        <source>Comprimi %n file in ZIP</source>
+        <translation>
+            <numerusform>Comprimir %n archivo en ZIP</numerusform>
+            <numerusform>Comprimir %n archivos en ZIP</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Converti %1 immagini in JPEG</source>
-        <translation>Convertir %1 imágenes a JPEG</translation>
+    <message numerus="yes">
+        <source>Converti %n immagini in JPEG</source>
+        <translation>
+            <numerusform>Convertir %n imagen a JPEG</numerusform>
+            <numerusform>Convertir %n imágenes a JPEG</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Converti %1 immagini in PNG</source>
-        <translation>Convertir %1 imágenes a PNG</translation>
+    <message numerus="yes">
+        <source>Converti %n immagini in PNG</source>
+        <translation>
+            <numerusform>Convertir %n imagen a PNG</numerusform>
+            <numerusform>Convertir %n imágenes a PNG</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Dimezza %1 immagini</source>
-        <translation>Reducir a la mitad %1 imágenes</translation>
+    <message numerus="yes">
+        <source>Dimezza %n immagini</source>
+        <translation>
+            <numerusform>Reducir a la mitad %n imagen</numerusform>
+            <numerusform>Reducir a la mitad %n imágenes</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Riunisci %1 immagini in un PDF</source>
-        <translation>Reunir %1 imágenes en un PDF</translation>
+    <message numerus="yes">
+        <source>Riunisci %n immagini in un PDF</source>
+        <translation>
+            <numerusform>Convertir %n imagen en un PDF</numerusform>
+            <numerusform>Reunir %n imágenes en un PDF</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Estrai il testo da %1 immagini</source>
-        <translation>Extraer el texto de %1 imágenes</translation>
+    <message numerus="yes">
+        <source>Estrai il testo da %n immagini</source>
+        <translation>
+            <numerusform>Extraer el texto de %n imagen</numerusform>
+            <numerusform>Extraer el texto de %n imágenes</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>Unisci %1 PDF in un documento</source>
-        <translation>Unir %1 PDF en un documento</translation>
+    <message numerus="yes">
+        <source>Unisci %n PDF in un documento</source>
+        <translation>
+            <numerusform>Unir %n PDF en un documento</numerusform>
+            <numerusform>Unir %n PDF en un documento</numerusform>
+        </translation>
     </message>
     <message>
         <source>Estrai il testo in Word</source>
@@ -75,17 +99,23 @@
         <source>Esporta le pagine come immagini</source>
         <translation>Exportar las páginas como imágenes</translation>
     </message>
-    <message>
-        <source>Converti %1 documenti in PDF</source>
-        <translation>Convertir %1 documentos a PDF</translation>
+    <message numerus="yes">
+        <source>Converti %n documenti in PDF</source>
+        <translation>
+            <numerusform>Convertir %n documento a PDF</numerusform>
+            <numerusform>Convertir %n documentos a PDF</numerusform>
+        </translation>
     </message>
     <message>
         <source>Immagine convertita</source>
         <translation>Imagen convertida</translation>
     </message>
-    <message>
-        <source>%1 immagini convertite</source>
-        <translation>%1 imágenes convertidas</translation>
+    <message numerus="yes">
+        <source>%n immagini convertite</source>
+        <translation>
+            <numerusform>%n imagen convertida</numerusform>
+            <numerusform>%n imágenes convertidas</numerusform>
+        </translation>
     </message>
     <message>
         <source>PDF creato</source>
@@ -103,21 +133,30 @@
         <source>Testo estratto in Word</source>
         <translation>Texto extraído a Word</translation>
     </message>
-    <message>
-        <source>%1 documenti estratti</source>
-        <translation>%1 documentos extraídos</translation>
+    <message numerus="yes">
+        <source>%n documenti estratti</source>
+        <translation>
+            <numerusform>%n documento extraído</numerusform>
+            <numerusform>%n documentos extraídos</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 pagine esportate</source>
-        <translation>%1 páginas exportadas</translation>
+    <message numerus="yes">
+        <source>%n pagine esportate</source>
+        <translation>
+            <numerusform>%n página exportada</numerusform>
+            <numerusform>%n páginas exportadas</numerusform>
+        </translation>
     </message>
     <message>
         <source>Documento convertito</source>
         <translation>Documento convertido</translation>
     </message>
-    <message>
-        <source>%1 documenti convertiti</source>
-        <translation>%1 documentos convertidos</translation>
+    <message numerus="yes">
+        <source>%n documenti convertiti</source>
+        <translation>
+            <numerusform>%n documento convertido</numerusform>
+            <numerusform>%n documentos convertidos</numerusform>
+        </translation>
     </message>
     <message>
         <source>Archivio creato</source>

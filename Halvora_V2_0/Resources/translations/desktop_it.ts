@@ -16,9 +16,9 @@
         <source>Invia con AirDrop</source>
         <translation>Invia con KDE Connect</translation>
     </message>
-    <message>
-        <source>Invia i %1 elementi selezionati con AirDrop</source>
-        <translation>Invia i %1 elementi selezionati con KDE Connect</translation>
+    <message numerus="yes">
+        <source>Invia i %n elementi selezionati con AirDrop</source>
+        <translation>Invia i %n elementi selezionati con KDE Connect</translation>
     </message>
     <message>
         <source>Invia tutto il vassoio con AirDrop</source>

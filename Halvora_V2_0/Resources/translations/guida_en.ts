@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>Con l'ingranaggio scegli lingua, avvio al login e cosa mostrare sotto la tacca. Il pulsante rosso ferma tutto al volo: musica, fotocamera, registrazione e timer.</source>
-        <translation>With the gear you choose the language, launch at login and what to show under the notch. The red button stops everything at once: music, camera, recording and timer.</translation>
+        <translation>With the gear you choose the language, “Open at login” and what to show under the notch. The red button stops everything at once: music, camera, recording and timer.</translation>
     </message>
     <message>
         <source>Salta</source>

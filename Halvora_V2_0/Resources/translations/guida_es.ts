@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>Con l'ingranaggio scegli lingua, avvio al login e cosa mostrare sotto la tacca. Il pulsante rosso ferma tutto al volo: musica, fotocamera, registrazione e timer.</source>
-        <translation>Con el engranaje eliges idioma, inicio al iniciar sesión y qué mostrar bajo el notch. El botón rojo lo detiene todo al instante: música, cámara, grabación y temporizador.</translation>
+        <translation>Con el engranaje eliges idioma, «Abrir al iniciar sesión» y qué mostrar bajo el notch. El botón rojo lo detiene todo al instante: música, cámara, grabación y temporizador.</translation>
     </message>
     <message>
         <source>Salta</source>

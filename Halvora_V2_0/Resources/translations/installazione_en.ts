@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>L'AVVIO AL LOGIN NON FUNZIONA DA QUI</source>
-        <translation>LAUNCH AT LOGIN DOESN'T WORK FROM HERE</translation>
+        <translation>“OPEN AT LOGIN” DOESN'T WORK FROM HERE</translation>
     </message>
     <message>
         <source>APRIMI DA LI' PER FINIRE</source>

@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>L'AVVIO AL LOGIN NON FUNZIONA DA QUI</source>
-        <translation>AQUÍ NO SE ABRE AL INICIAR SESIÓN</translation>
+        <translation>«ABRIR AL INICIAR SESIÓN» NO FUNCIONA DESDE AQUÍ</translation>
     </message>
     <message>
         <source>APRIMI DA LI' PER FINIRE</source>

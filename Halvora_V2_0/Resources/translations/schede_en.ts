@@ -39,9 +39,12 @@
         <source>fra 1 minuto</source>
         <translation>in 1 minute</translation>
     </message>
-    <message>
-        <source>fra %1 minuti</source>
-        <translation>in %1 minutes</translation>
+    <message numerus="yes">
+        <source>fra %n minuti</source>
+        <translation>
+            <numerusform>in %n minute</numerusform>
+            <numerusform>in %n minutes</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -39,9 +39,12 @@
         <source>fra 1 minuto</source>
         <translation>en 1 minuto</translation>
     </message>
-    <message>
-        <source>fra %1 minuti</source>
-        <translation>en %1 minutos</translation>
+    <message numerus="yes">
+        <source>fra %n minuti</source>
+        <translation>
+            <numerusform>en %n minuto</numerusform>
+            <numerusform>en %n minutos</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -3,9 +3,12 @@
 <TS version="2.1" language="en_US" sourcelanguage="it_IT">
 <context>
     <name>Halvora</name>
-    <message>
-        <source>%1 selezionati</source>
-        <translation>%1 selected</translation>
+    <message numerus="yes">
+        <source>%n selezionati</source>
+        <translation>
+            <numerusform>%n selected</numerusform>
+            <numerusform>%n selected</numerusform>
+        </translation>
     </message>
     <message>
         <source>Annulla la selezione</source>
@@ -19,9 +22,12 @@
         <source>Invia con AirDrop</source>
         <translation>Send with KDE Connect</translation>
     </message>
-    <message>
-        <source>Invia i %1 elementi selezionati con AirDrop</source>
-        <translation>Send the %1 selected items with KDE Connect</translation>
+    <message numerus="yes">
+        <source>Invia i %n elementi selezionati con AirDrop</source>
+        <translation>
+            <numerusform>Send the selected item with KDE Connect</numerusform>
+            <numerusform>Send the %n selected items with KDE Connect</numerusform>
+        </translation>
     </message>
     <message>
         <source>Invia tutto il vassoio con AirDrop</source>

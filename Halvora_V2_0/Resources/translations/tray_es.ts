@@ -3,9 +3,12 @@
 <TS version="2.1" language="es_ES" sourcelanguage="it_IT">
 <context>
     <name>Halvora</name>
-    <message>
-        <source>%1 selezionati</source>
-        <translation>%1 seleccionados</translation>
+    <message numerus="yes">
+        <source>%n selezionati</source>
+        <translation>
+            <numerusform>%n seleccionado</numerusform>
+            <numerusform>%n seleccionados</numerusform>
+        </translation>
     </message>
     <message>
         <source>Annulla la selezione</source>
@@ -19,9 +22,12 @@
         <source>Invia con AirDrop</source>
         <translation>Enviar con KDE Connect</translation>
     </message>
-    <message>
-        <source>Invia i %1 elementi selezionati con AirDrop</source>
-        <translation>Enviar los %1 elementos seleccionados con KDE Connect</translation>
+    <message numerus="yes">
+        <source>Invia i %n elementi selezionati con AirDrop</source>
+        <translation>
+            <numerusform>Enviar el elemento seleccionado con KDE Connect</numerusform>
+            <numerusform>Enviar los %n elementos seleccionados con KDE Connect</numerusform>
+        </translation>
     </message>
     <message>
         <source>Invia tutto il vassoio con AirDrop</source>
