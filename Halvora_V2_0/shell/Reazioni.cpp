@@ -117,6 +117,12 @@ AttivitaNotch avvisoRilascioNonRiuscito(int quanti, const QString& motivo)
     return avvisoNonSalvato(quanti == 1 ? Testi::tr("File non aggiunto") : Testi::tr("%1 file non aggiunti").arg(quanti), motivo);
 }
 
+AttivitaNotch avvisoCatturaNonRiuscita(bool nessunModo)
+{
+    return avvisoNonSalvato(Testi::tr("Screenshot non riuscito"),
+                            nessunModo ? Testi::tr("Nessun modo di catturare lo schermo in questa sessione") : QString());
+}
+
 AttivitaNotch avvisoImpostazioneNonSalvata(const QString& motivo)
 {
     return avvisoNonSalvato(Testi::tr("Impostazione non salvata"), motivo);

@@ -38,6 +38,8 @@ AttivitaNotch avvisoConversioneMancata(const QString& titolo, const QList<QUrl>&
 
 // Items of a drop that could not be written to the tray, and why.
 AttivitaNotch avvisoRilascioNonRiuscito(int quanti, const QString& motivo);
+// A screenshot that gave no picture, and why when the session has no way to take one.
+AttivitaNotch avvisoCatturaNonRiuscita(bool nessunModo);
 // A changed setting that holds for this run only, and why.
 AttivitaNotch avvisoImpostazioneNonSalvata(const QString& motivo);
 // A whole reminder list that a cut-off save left was kept aside as `copia`.

@@ -92,28 +92,60 @@ private slots:
     {
         QTest::addColumn<QString>("azione");
         QTest::addColumn<QString>("programma");
-        QTest::newRow("cancelled") << "exit 1" << QString();
-        QTest::newRow("failed") << "exit 2" << QString();
-        QTest::newRow("success without a file") << "exit 0" << QString();
-        QTest::newRow("file but cancelled") << "printf x > \"$FILE\"; exit 1" << QString();
-        QTest::newRow("cannot start") << QString() << "/nonexistent/halvora-cattura";
+        // Whether the user is told it failed: a cancel is the user's own.
+        QTest::addColumn<bool>("fallita");
+        QTest::newRow("cancelled") << "exit 1" << QString() << false;
+        QTest::newRow("failed") << "exit 2" << QString() << true;
+        QTest::newRow("success without a file") << "exit 0" << QString() << true;
+        QTest::newRow("file but cancelled") << "printf x > \"$FILE\"; exit 1" << QString() << false;
+        QTest::newRow("cannot start") << QString() << "/nonexistent/halvora-cattura" << true;
         // Killed while its picture is half written under the temporary name.
         QTest::newRow("killed") << "printf x > \"$(dirname \"$FILE\")/.$(basename \"$FILE\").parziale\"; kill -9 $$"
-                                << QString();
+                                << QString() << true;
     }
     void onlyExitZeroWithTheFileIsAPicture()
     {
         QFETCH(QString, azione);
         QFETCH(QString, programma);
+        QFETCH(bool, fallita);
         Banco b(azione, programma);
         QSignalSpy aggiunti(&b.m, &DropManager::aggiunto);
+        QSignalSpy fallite(&b.m, &DropManager::catturaFallita);
         b.cattura(ScreenshotMode::area);
         b.clock.advance(0.25);
         QTRY_COMPARE(b.risultati.size(), 1);
         QVERIFY(!b.risultati.first());
         QCOMPARE(aggiunti.size(), 0);
+        QCOMPARE(fallite.size(), int(fallita));
+        QCOMPARE(b.m.catturaNonRiuscita(), fallita);
         // Nothing is left for the next start to list.
         QCOMPARE(nelVassoio(), QStringList());
+        // The next attempt clears the failure while it runs.
+        b.cattura(ScreenshotMode::area);
+        QVERIFY(!b.m.catturaNonRiuscita());
+    }
+
+    void theHelperTellsWhatTheSessionCanTake()
+    {
+        Banco b(AiutanteCatturaFinto::salva());
+        QVERIFY(!b.m.modiCattura());
+        QSignalSpy stato(&b.m, &DropManager::statoCatturaChanged);
+        b.m.chiediModiCattura();
+        QTRY_COMPARE(stato.size(), 1);
+        QCOMPARE(*b.m.modiCattura(),
+                 (QList<ScreenshotMode>{ScreenshotMode::fullScreen, ScreenshotMode::area, ScreenshotMode::window}));
+        // Asking is no capture.
+        QVERIFY(b.leggi(QStringLiteral("argomenti")).isEmpty());
+
+        QTemporaryDir lavoro;
+        for (const QString& programma :
+             {AiutanteCatturaFinto::scrivi(lavoro.path(), QStringLiteral("exit 0"), QString()),
+              QStringLiteral("/nonexistent/halvora-cattura")}) {
+            Banco nessuno(QString(), programma);
+            nessuno.m.chiediModiCattura();
+            QTRY_VERIFY(nessuno.m.modiCattura().has_value());
+            QCOMPARE(*nessuno.m.modiCattura(), QList<ScreenshotMode>());
+        }
     }
 
     void aSecondCaptureWhileOneRunsIsRefused()
