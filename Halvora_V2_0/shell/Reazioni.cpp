@@ -122,6 +122,12 @@ AttivitaNotch avvisoScreenshotNonSalvato(const QString& motivo)
     return avvisoNonSalvato(Testi::tr("Screenshot non salvato"), motivo);
 }
 
+AttivitaNotch avvisoCatturaNonRiuscita(bool nessunModo)
+{
+    return avvisoNonSalvato(Testi::tr("Screenshot non riuscito"),
+                            nessunModo ? Testi::tr("Nessun modo di catturare lo schermo in questa sessione") : QString());
+}
+
 AttivitaNotch avvisoImpostazioneNonSalvata(const QString& motivo)
 {
     return avvisoNonSalvato(Testi::tr("Impostazione non salvata"), motivo);

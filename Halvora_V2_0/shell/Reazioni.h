@@ -40,6 +40,8 @@ AttivitaNotch avvisoConversioneMancata(const QString& titolo, const QList<QUrl>&
 AttivitaNotch avvisoRilascioNonRiuscito(int quanti, const QString& motivo);
 // A screenshot taken that could not be written, and why.
 AttivitaNotch avvisoScreenshotNonSalvato(const QString& motivo);
+// A screenshot that gave no picture, and why when the session has no way to take one.
+AttivitaNotch avvisoCatturaNonRiuscita(bool nessunModo);
 // A changed setting that holds for this run only, and why.
 AttivitaNotch avvisoImpostazioneNonSalvata(const QString& motivo);
 // A whole reminder list that a cut-off save left was kept aside as `copia`.

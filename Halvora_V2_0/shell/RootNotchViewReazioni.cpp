@@ -58,6 +58,11 @@ void RootNotchView::collegaReazioni()
         connect(dropManager_.get(), &DropManager::rilascioNonRiuscito, this, [this](int quanti, const QString& motivo) {
             attivita_.mostra(Reazioni::avvisoRilascioNonRiuscito(quanti, motivo), Reazioni::kDurataErrore);
         });
+        // The panel is hidden during a capture: its failure is told as a notice too.
+        connect(dropManager_.get(), &DropManager::catturaFallita, this, [this] {
+            const auto modi = dropManager_->modiCattura();
+            attivita_.mostra(Reazioni::avvisoCatturaNonRiuscita(modi && modi->isEmpty()), Reazioni::kDurataErrore);
+        });
     }
     if (calendarioManager_)
         connect(calendarioManager_.get(), &CalendarioManager::messiDaParte, this, [this](const QStringList& copie) {

@@ -1,5 +1,6 @@
 #include "BarraScreenshotVassoio.h"
 
+#include "Colori.h"
 #include "ColoriAppunti.h"
 #include "Testi.h"
 #include "TrayDisegno.h"
@@ -62,16 +63,35 @@ int altezza(const QFont& base)
     return kSopraEtichetta + etichetta(base, {0, 0}).height() + kSottoEtichetta + altezzaBottone(base);
 }
 
-void disegna(QPainter& p, const QFont& base, const QSize& dimensione)
+QString testoEtichetta(const Stato& stato)
 {
-    p.setFont(TrayDisegno::carattere(base, kTitolo, QFont::Bold, 1.5));
-    p.setPen(TrayDisegno::secondario());
-    p.drawText(etichetta(base, dimensione), Qt::AlignCenter, Testi::tr("SCREENSHOT"));
+    return stato.nonRiuscita ? Testi::tr("Screenshot non riuscito") : Testi::tr("SCREENSHOT");
+}
+
+QString testoAlPostoDeiBottoni(const Stato& stato)
+{
+    return stato.possibili.isEmpty() ? Testi::tr("Nessun modo di catturare lo schermo in questa sessione") : QString();
+}
+
+void disegna(QPainter& p, const QFont& base, const QSize& dimensione, const Stato& stato)
+{
+    p.setFont(TrayDisegno::carattere(base, kTitolo, QFont::Bold, stato.nonRiuscita ? 0 : 1.5));
+    p.setPen(stato.nonRiuscita ? Colori::arancione() : TrayDisegno::secondario());
+    p.drawText(etichetta(base, dimensione), Qt::AlignCenter, testoEtichetta(stato));
 
     const QFont f = TrayDisegno::carattere(base, kDidascalia, QFont::Medium);
     const QFontMetrics fm(f);
     p.setFont(f);
+    if (const QString parole = testoAlPostoDeiBottoni(stato); !parole.isEmpty()) {
+        const QRect riga = bottone(ScreenshotMode::fullScreen, base, dimensione)
+                               .united(bottone(ScreenshotMode::window, base, dimensione));
+        p.setPen(TrayDisegno::secondario());
+        p.drawText(riga, Qt::AlignCenter | Qt::TextWordWrap, parole);
+        return;
+    }
     for (const Bottone& b : kBottoni) {
+        // A mode the session cannot take stays in its place, faint.
+        p.setOpacity(stato.possibili.contains(b.modo) ? 1.0 : 0.35);
         const QRectF r = QRectF(bottone(b.modo, base, dimensione)).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(ColoriAppunti::conOpacita(Qt::white, 0.1), 1));
         p.setBrush(ColoriAppunti::materialeUltraSottile());
@@ -88,6 +108,7 @@ void disegna(QPainter& p, const QFont& base, const QSize& dimensione)
         p.drawText(QRectF(x + kSimbolo + 4, interno.top(), largo - kSimbolo - 4, interno.height()),
                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, titolo);
     }
+    p.setOpacity(1.0);
 }
 
 } // namespace BarraScreenshotVassoio

@@ -16,6 +16,11 @@ CatturaSchermo::CatturaSchermo(Clock& clock, QString programma, QObject* parent)
 
 CatturaSchermo::~CatturaSchermo()
 {
+    if (QProcess* p = domandaModi_) {
+        p->disconnect(this);
+        p->kill();
+        p->waitForFinished(1000);
+    }
     if (QProcess* p = processo_) {
         p->disconnect(this);
         p->kill();
@@ -38,7 +43,8 @@ double CatturaSchermo::pausa(ScreenshotMode modo)
     return modo == ScreenshotMode::fullScreen ? 0.5 : 0.25;
 }
 
-bool CatturaSchermo::cattura(ScreenshotMode modo, const QString& percorso, std::function<void(bool)> fatto)
+bool CatturaSchermo::cattura(ScreenshotMode modo, const QString& percorso,
+                             std::function<void(ContrattoCattura::Esito)> fatto)
 {
     // Two overlays would fight over pointer and keyboard.
     if (inCorso_)
@@ -59,26 +65,59 @@ void CatturaSchermo::avviaAiutante(ScreenshotMode modo)
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(p, &QProcess::finished, this, [this, p](int codice, QProcess::ExitStatus stato) {
         p->deleteLater();
-        // A picture taken but not written: the user hears why.
-        if (stato == QProcess::NormalExit && codice == ContrattoCattura::nonScritto) {
+        using ContrattoCattura::Esito;
+        if (stato == QProcess::NormalExit && codice == Esito::annullato) {
+            termina(Esito::annullato);
+        } else if (stato == QProcess::NormalExit && codice == Esito::nonScritto) {
+            // A picture taken but not written: the user hears why.
             const int n = p->readAllStandardOutput().trimmed().toInt();
             erroreScrittura_ = SalvataggioSicuro::Errore{n > 0 ? n : EIO};
+            termina(Esito::nonScritto);
+        } else {
+            termina(stato == QProcess::NormalExit && codice == Esito::salvato && QFileInfo::exists(percorso_)
+                        ? Esito::salvato
+                        : Esito::fallito);
         }
-        termina(stato == QProcess::NormalExit && codice == ContrattoCattura::salvato
-                && QFileInfo::exists(percorso_));
     });
     connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError e) {
         if (e != QProcess::FailedToStart)
             return;
         p->deleteLater();
-        termina(false);
+        termina(ContrattoCattura::fallito);
     });
     processo_ = p;
     p->start();
 }
 
-void CatturaSchermo::termina(bool salvato)
+void CatturaSchermo::chiediModi()
 {
+    if (domandaModi_)
+        return;
+    auto* p = new QProcess(this);
+    p->setProgram(programma_);
+    p->setArguments({QStringLiteral("--modi")});
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    auto risposta = [this, p](std::optional<QByteArray> uscita) {
+        p->deleteLater();
+        modi_ = uscita ? ContrattoCattura::leggiModi(*uscita) : QList<ScreenshotMode>();
+        emit modiNoti();
+    };
+    connect(p, &QProcess::finished, this, [p, risposta](int codice, QProcess::ExitStatus stato) {
+        risposta(stato == QProcess::NormalExit && codice == 0 ? std::optional(p->readAllStandardOutput())
+                                                             : std::nullopt);
+    });
+    connect(p, &QProcess::errorOccurred, this, [risposta](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            risposta(std::nullopt);
+    });
+    domandaModi_ = p;
+    p->start();
+}
+
+void CatturaSchermo::termina(ContrattoCattura::Esito esito)
+{
+    const bool salvato = esito == ContrattoCattura::salvato;
     // A helper killed half way leaves its temporary picture behind, and one
     // that breaks the contract may leave a picture it did not call saved:
     // neither may come back in the tray at the next start.
@@ -91,6 +130,6 @@ void CatturaSchermo::termina(bool salvato)
     auto fatto = std::move(fatto_);
     fatto_ = nullptr;
     if (fatto)
-        fatto(salvato);
+        fatto(esito);
     erroreScrittura_.reset();
 }

@@ -325,6 +325,8 @@ DropManager::DropManager(InvioVicino& invio, std::unique_ptr<CatturaSchermo> cat
     salvaOrdine_.setInterval(kAttesaOrdineMs);
     connect(&salvaOrdine_, &QTimer::timeout, this,
             [this] { cura_.start([tray = trayFolder(), files = draggedFiles_] { scriviOrdine(tray, files); }); });
+    if (cattura_)
+        connect(cattura_.get(), &CatturaSchermo::modiNoti, this, &DropManager::statoCatturaChanged);
     ripristina();
 }
 
@@ -583,16 +585,36 @@ void DropManager::captureScreenshot(CaptureMode mode, std::function<void()> befo
                          + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
     const QUrl file = standardizza(QUrl::fromLocalFile(QDir(trayFolder()).filePath(nome)));
     // Refused only when `beforeCapture` itself began another capture.
-    const bool avviata = cattura_->cattura(mode, file.toLocalFile(), [this, file, fatto](bool salvato) {
+    const bool avviata = cattura_->cattura(mode, file.toLocalFile(), [this, file, fatto](ContrattoCattura::Esito e) {
+        const bool salvato = e == ContrattoCattura::salvato;
         if (salvato)
             addToTray(file);
-        else if (const auto& e = cattura_->erroreScrittura())
-            emit screenshotNonSalvato(e->testo());
+        if (e == ContrattoCattura::nonScritto) {
+            if (const auto& errore = cattura_->erroreScrittura())
+                emit screenshotNonSalvato(errore->testo());
+        } else if (e == ContrattoCattura::fallito) {
+            catturaNonRiuscita_ = true;
+            emit statoCatturaChanged();
+            emit catturaFallita();
+        }
         if (fatto)
             fatto(salvato ? std::optional<QUrl>(file) : std::nullopt);
     });
     if (!avviata)
-        nulla();
+        return nulla();
+    if (std::exchange(catturaNonRiuscita_, false))
+        emit statoCatturaChanged();
+}
+
+std::optional<QList<DropManager::CaptureMode>> DropManager::modiCattura() const
+{
+    return cattura_ ? cattura_->modi() : std::optional(QList<CaptureMode>());
+}
+
+void DropManager::chiediModiCattura()
+{
+    if (cattura_)
+        cattura_->chiediModi();
 }
 
 QStringList DropManager::ingressi(OperazioneVassoio operazione, const QList<QUrl>& files)

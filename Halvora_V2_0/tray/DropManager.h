@@ -101,6 +101,12 @@ public:
     void captureScreenshot(CaptureMode mode, std::function<void()> beforeCapture,
                            std::function<void(std::optional<QUrl>)> fatto);
     bool catturaAttiva() const { return cattura_ && cattura_->inCorso(); }
+    // The modes this session can take: none known until the helper answers
+    // (chiediModiCattura); empty without a helper or a way to capture.
+    std::optional<QList<CaptureMode>> modiCattura() const;
+    void chiediModiCattura();
+    // The last capture failed (not cancelled): true until the next one starts.
+    bool catturaNonRiuscita() const { return catturaNonRiuscita_; }
 
     // Runs one conversion on the files of its kind among `files` (images,
     // PDFs, text documents; every file for the archive) on the conversion
@@ -149,6 +155,10 @@ signals:
     // A screenshot was taken but could not be written: why. Told before
     // the capture's answer.
     void screenshotNonSalvato(const QString& motivo);
+    // A capture gave no picture though the user did not cancel it.
+    void catturaFallita();
+    // modiCattura() or catturaNonRiuscita() changed.
+    void statoCatturaChanged();
 
 private:
     class Ingestione;
@@ -169,6 +179,7 @@ private:
     QSet<QUrl> elencati_; // the same URLs, for a look-up that stays quick in a long list
     InvioVicino& invio_;
     std::unique_ptr<CatturaSchermo> cattura_;
+    bool catturaNonRiuscita_ = false;
     QThreadPool lavoro_;
     // Conversions run here, never on the drop worker: one task an operation.
     QThreadPool conversioni_;

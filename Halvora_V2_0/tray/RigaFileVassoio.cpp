@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QMimeData>
@@ -224,8 +226,18 @@ void RigaFileVassoio::trascina()
     emit NotificheApp::shared().trascinamentoAvviato();
     auto* drag = new QDrag(this);
     auto* dati = new QMimeData;
+    // What file managers offer for a file: the URL list, KDE's own copy of
+    // it, GNOME's copy form, and the path for programs that take only text.
     dati->setUrls({file_});
+    dati->setData(QStringLiteral("application/x-kde4-urilist"), file_.toEncoded() + "\r\n");
+    dati->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + file_.toEncoded());
+    dati->setText(file_.toLocalFile());
     drag->setMimeData(dati);
     drag->setPixmap(icona_.pixmap(32, 32));
     drag->exec(Qt::CopyAction);
+    // Qt keeps the drag icon's window, hidden, until the next drag: its
+    // native window goes now, so none is left behind on the display.
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->inherits("QShapedPixmapWindow") && !w->isVisible())
+            w->destroy();
 }

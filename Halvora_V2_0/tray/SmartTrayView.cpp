@@ -74,9 +74,20 @@ QList<QUrl> filtra(const QList<QUrl>& files, bool (*prova)(const QString&))
 
 QString testoConverti() { return QCoreApplication::translate("Halvora", "Converti"); }
 
+// The tray's own files coming back (a drag out that ended over the panel)
+// would only be listed twice.
+bool soloDalVassoio(const QMimeData& dati)
+{
+    const QList<QUrl> urls = dati.urls();
+    const QString cartella = DropManager::trayFolder() + QLatin1Char('/');
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [&](const QUrl& u) {
+        return u.isLocalFile() && QFileInfo(u.toLocalFile()).absoluteFilePath().startsWith(cartella);
+    });
+}
+
 bool accettabile(const QMimeData* dati)
 {
-    if (!dati)
+    if (!dati || soloDalVassoio(*dati))
         return false;
     if (dati->hasUrls() || dati->hasImage() || dati->hasText())
         return true;
@@ -126,6 +137,9 @@ SmartTrayView::SmartTrayView(DropManager& dropManager, QWidget* parent)
     });
     connect(&dropManager_, &DropManager::aggiunto, this, &SmartTrayView::fileAggiunto);
     connect(&dropManager_, &DropManager::draggedFilesChanged, this, &SmartTrayView::trayCambiato);
+    connect(&dropManager_, &DropManager::statoCatturaChanged, this, qOverload<>(&SmartTrayView::update));
+    // Asked each time the tab shows: a portal installed since counts.
+    dropManager_.chiediModiCattura();
     ricostruisciRighe();
     aggiornaStatoVassoio();
 }
@@ -153,6 +167,17 @@ std::optional<ScreenshotMode> SmartTrayView::modoDi(Controllo controllo)
             return b.modo;
     return std::nullopt;
 }
+
+BarraScreenshotVassoio::Stato SmartTrayView::statoBarra() const
+{
+    BarraScreenshotVassoio::Stato s;
+    if (const auto modi = dropManager_.modiCattura())
+        s.possibili = *modi;
+    s.nonRiuscita = dropManager_.catturaNonRiuscita();
+    return s;
+}
+
+bool SmartTrayView::puoCatturare(ScreenshotMode modo) const { return statoBarra().possibili.contains(modo); }
 
 void SmartTrayView::cattura(ScreenshotMode modo)
 {
@@ -424,7 +449,7 @@ QString SmartTrayView::testoChip() const { return tr("%n selezionati", nullptr, 
 QRect SmartTrayView::rettangolo(Controllo controllo) const
 {
     if (const auto modo = modoDi(controllo))
-        return BarraScreenshotVassoio::bottone(*modo, font(), size());
+        return statoBarra().possibili.isEmpty() ? QRect() : BarraScreenshotVassoio::bottone(*modo, font(), size());
     const bool pieno = !dropManager_.draggedFiles().isEmpty();
     const int cy = kAltezzaIntestazione / 2;
     QRect svuota(width() - kBottone, cy - kBottone / 2, kBottone, kBottone);
@@ -479,7 +504,7 @@ QString SmartTrayView::aiuto(const QPoint& punto) const
     case Controllo::svuota:
         return tr("Svuota il vassoio");
     default:
-        return {};
+        return puoCatturare(*modoDi(*c)) ? QString() : tr("Non disponibile in questa sessione");
     }
 }
 
@@ -504,7 +529,8 @@ void SmartTrayView::mouseReleaseEvent(QMouseEvent* e)
         svuotaVassoio();
         break;
     default:
-        cattura(*modoDi(*c));
+        if (puoCatturare(*modoDi(*c)))
+            cattura(*modoDi(*c));
         break;
     }
 }
@@ -537,7 +563,7 @@ void SmartTrayView::paintEvent(QPaintEvent*)
     disegnaIntestazione(p);
     if (dropManager_.draggedFiles().isEmpty())
         disegnaZonaVuota(p);
-    BarraScreenshotVassoio::disegna(p, font(), size());
+    BarraScreenshotVassoio::disegna(p, font(), size(), statoBarra());
 }
 
 void SmartTrayView::disegnaIntestazione(QPainter& p)
@@ -634,7 +660,7 @@ void SmartTrayView::dropEvent(QDropEvent* e)
 {
     setDropTargeted(false);
     const DropManager::Fornitori fornitori =
-        e->mimeData() ? fornitoriDaMime(*e->mimeData()) : DropManager::Fornitori();
+        accettabile(e->mimeData()) ? fornitoriDaMime(*e->mimeData()) : DropManager::Fornitori();
     if (fornitori.isEmpty()) {
         e->ignore();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BarraScreenshotVassoio.h"
 #include "ContrattoCattura.h"
 #include "MenuConversione.h"
 #include "RigaFileVassoio.h"
@@ -55,6 +56,9 @@ public:
     void setRichiami(Richiami richiami) { richiami_ = std::move(richiami); }
     // What a screenshot button does: the capture runs, the tab returns at once.
     void cattura(ScreenshotMode modo);
+    // What the SCREENSHOT bar shows: the modes the session can take, the last failure.
+    BarraScreenshotVassoio::Stato statoBarra() const;
+    bool puoCatturare(ScreenshotMode modo) const;
     // The mode of a screenshot button; none for the header's controls.
     static std::optional<ScreenshotMode> modoDi(Controllo controllo);
 

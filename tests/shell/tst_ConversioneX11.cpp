@@ -18,10 +18,21 @@ namespace {
 
 void xdo(const QString& comando) { AppRealeX11::xdotool(comando.split(QLatin1Char(' '))); }
 
+// Windows of the drag icon's size on the display, mapped or not.
+int finestreIcona()
+{
+    QProcess albero;
+    albero.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    albero.waitForFinished(10000);
+    return int(albero.readAllStandardOutput().count(" 32x32+"));
+}
+
 QImage schermo() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 // The panel of the tray tab: 460 wide from x 730, 390 high.
 const QRect kPannello(730, 0, 460, 390);
+// The middle of the tray's first row, on its name.
+const QPoint kPrimaRiga(900, 150);
 
 } // namespace
 
@@ -208,6 +219,69 @@ private slots:
         QCOMPARE(testo.count(QStringLiteral("LOGO")), 1);
         QVERIFY(testo.contains(QStringLiteral("Yours sincerely")));
         sorgente.waitForFinished(10000);
+    }
+
+    // A GTK window's drag (as Nautilus offers files) opens the strip and
+    // lands; a tray file dragged onto a GTK window arrives there as the
+    // tray's own copy, and the tray is left as it was.
+    void filesGoBetweenTheTrayAndAGtkWindow()
+    {
+        QTemporaryDir dir;
+        const QString foto = dir.filePath(QStringLiteral("foto gtk.png"));
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(foto));
+        QProcess sorgente, bersaglio;
+        sorgente.start(QStringLiteral(HALVORA_TRASCINA_GTK), {QStringLiteral("300"), QStringLiteral("600"), foto});
+        bersaglio.start(QStringLiteral(HALVORA_TRASCINA_GTK), {QStringLiteral("1300"), QStringLiteral("500")});
+        AppRealeX11::Righe daSorgente{sorgente}, daBersaglio{bersaglio};
+        QVERIFY(daSorgente.aspetta(QStringLiteral("pronta"), 20000));
+        QVERIFY(daBersaglio.aspetta(QStringLiteral("pronta"), 20000));
+        const int prima = QDir(cartellaVassoio()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+        xdo(QStringLiteral("mousemove 340 640"));
+        QTest::qWait(200);
+        xdo(QStringLiteral("mousedown 1"));
+        for (int passo = 1; passo <= 20; ++passo) {
+            xdo(QStringLiteral("mousemove %1 %2").arg(340 + (960 - 340) * passo / 20).arg(640 - (640 - 10) * passo / 20));
+            QTest::qWait(30);
+        }
+        QVERIFY(righe.aspetta(QStringLiteral("stato aperta"), 10000));
+        for (int y = 20; y <= 250; y += 10) {
+            xdo(QStringLiteral("mousemove 960 %1").arg(y));
+            QTest::qWait(30);
+        }
+        xdo(QStringLiteral("mouseup 1"));
+        QVERIFY(daSorgente.aspetta(QStringLiteral("finito"), 10000));
+        const auto elencati = [&] { return QDir(cartellaVassoio()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); };
+        QTRY_COMPARE_WITH_TIMEOUT(elencati().size(), prima + 1, 10000);
+
+        // The first row, out of the panel onto the GTK window.
+        const int icone = finestreIcona();
+        xdo(QStringLiteral("mousemove 960 200"));
+        salvaImmagine(fermo(), QStringLiteral("trascina-gtk-vassoio"));
+        xdo(QStringLiteral("mousemove %1 %2").arg(kPrimaRiga.x()).arg(kPrimaRiga.y()));
+        QTest::qWait(300);
+        xdo(QStringLiteral("mousedown 1"));
+        for (int passo = 1; passo <= 20; ++passo) {
+            xdo(QStringLiteral("mousemove %1 %2")
+                    .arg(kPrimaRiga.x() + (1450 - kPrimaRiga.x()) * passo / 20)
+                    .arg(kPrimaRiga.y() + (650 - kPrimaRiga.y()) * passo / 20));
+            QTest::qWait(30);
+        }
+        QTest::qWait(300);
+        xdo(QStringLiteral("mouseup 1"));
+        QByteArray detto;
+        QTRY_VERIFY_WITH_TIMEOUT((detto += bersaglio.readAllStandardOutput()).contains("\nuri file://"), 10000);
+        const QString uri = QString::fromUtf8(detto.mid(detto.indexOf("\nuri ") + 5).split('\n').first());
+        const QString copia = QUrl(uri).toLocalFile();
+        QVERIFY2(copia.startsWith(cartellaVassoio()) && QFileInfo::exists(copia), qPrintable(uri));
+        QVERIFY(detto.contains("text/uri-list"));
+        QTest::qWait(500);
+        QCOMPARE(elencati().size(), prima + 1);
+        // The drag's 32-point icon window is gone with the drag.
+        QTRY_COMPARE_WITH_TIMEOUT(finestreIcona(), icone, 5000);
+        sorgente.kill();
+        bersaglio.kill();
+        sorgente.waitForFinished();
+        bersaglio.waitForFinished();
     }
 };
 

@@ -92,37 +92,69 @@ private slots:
     {
         QTest::addColumn<QString>("azione");
         QTest::addColumn<QString>("programma");
-        // Said to the user: a picture taken that could not be written.
+        // Whether the user is told it failed (a cancel is the user's own),
+        // and what is said of a picture taken that could not be written.
+        QTest::addColumn<bool>("fallita");
         QTest::addColumn<QString>("nonSalvato");
-        QTest::newRow("cancelled") << "exit 1" << QString() << QString();
-        QTest::newRow("failed") << "exit 2" << QString() << QString();
-        QTest::newRow("success without a file") << "exit 0" << QString() << QString();
-        QTest::newRow("file but cancelled") << "printf x > \"$FILE\"; exit 1" << QString() << QString();
-        QTest::newRow("cannot start") << QString() << "/nonexistent/halvora-cattura" << QString();
+        QTest::newRow("cancelled") << "exit 1" << QString() << false << QString();
+        QTest::newRow("failed") << "exit 2" << QString() << true << QString();
+        QTest::newRow("success without a file") << "exit 0" << QString() << true << QString();
+        QTest::newRow("file but cancelled") << "printf x > \"$FILE\"; exit 1" << QString() << false << QString();
+        QTest::newRow("cannot start") << QString() << "/nonexistent/halvora-cattura" << true << QString();
         // Killed while its picture is half written under the temporary name.
         QTest::newRow("killed") << "printf x > \"$(dirname \"$FILE\")/.$(basename \"$FILE\").parziale\"; kill -9 $$"
-                                << QString() << QString();
-        QTest::newRow("disk full") << "echo 28; exit 3" << QString() << "Spazio su disco esaurito.";
-        QTest::newRow("read-only") << "echo 30; exit 3" << QString() << "Il disco è in sola lettura.";
+                                << QString() << true << QString();
+        QTest::newRow("disk full") << "echo 28; exit 3" << QString() << false << "Spazio su disco esaurito.";
+        QTest::newRow("read-only") << "echo 30; exit 3" << QString() << false << "Il disco è in sola lettura.";
     }
     void onlyExitZeroWithTheFileIsAPicture()
     {
         QFETCH(QString, azione);
         QFETCH(QString, programma);
+        QFETCH(bool, fallita);
         QFETCH(QString, nonSalvato);
         Banco b(azione, programma);
         QSignalSpy aggiunti(&b.m, &DropManager::aggiunto);
+        QSignalSpy fallite(&b.m, &DropManager::catturaFallita);
         QSignalSpy detti(&b.m, &DropManager::screenshotNonSalvato);
         b.cattura(ScreenshotMode::area);
         b.clock.advance(0.25);
         QTRY_COMPARE(b.risultati.size(), 1);
         QVERIFY(!b.risultati.first());
         QCOMPARE(aggiunti.size(), 0);
+        QCOMPARE(fallite.size(), int(fallita));
+        QCOMPARE(b.m.catturaNonRiuscita(), fallita);
         QCOMPARE(detti.size(), nonSalvato.isEmpty() ? 0 : 1);
         if (!nonSalvato.isEmpty())
             QCOMPARE(detti.first().first().toString(), nonSalvato);
         // Nothing is left for the next start to list.
         QCOMPARE(nelVassoio(), QStringList());
+        // The next attempt clears the failure while it runs.
+        b.cattura(ScreenshotMode::area);
+        QVERIFY(!b.m.catturaNonRiuscita());
+    }
+
+    void theHelperTellsWhatTheSessionCanTake()
+    {
+        Banco b(AiutanteCatturaFinto::salva());
+        QVERIFY(!b.m.modiCattura());
+        QSignalSpy stato(&b.m, &DropManager::statoCatturaChanged);
+        b.m.chiediModiCattura();
+        QTRY_COMPARE(stato.size(), 1);
+        QCOMPARE(*b.m.modiCattura(),
+                 (QList<ScreenshotMode>{ScreenshotMode::fullScreen, ScreenshotMode::area, ScreenshotMode::window}));
+        // Asking is no capture.
+        QVERIFY(b.leggi(QStringLiteral("argomenti")).isEmpty());
+
+        QTemporaryDir lavoro;
+        for (const QString& programma :
+             {AiutanteCatturaFinto::scrivi(lavoro.path(), QStringLiteral("exit 0"), QString()),
+              QStringLiteral("/nonexistent/halvora-cattura")}) {
+            Banco nessuno(QString(), programma);
+            nessuno.m.chiediModiCattura();
+            QTRY_VERIFY(nessuno.m.modiCattura().has_value());
+            QCOMPARE(*nessuno.m.modiCattura(), QList<ScreenshotMode>());
+        }
     }
 
     void aSecondCaptureWhileOneRunsIsRefused()

@@ -205,11 +205,14 @@ private slots:
         auto* r = p.vista->righe()[0];
         QSignalSpy avvii(&NotificheApp::shared(), &NotificheApp::trascinamentoAvviato);
         QList<QUrl> trascinati;
+        QMap<QString, QByteArray> formati;
         int avviiAllInizio = -1;
         QPointer<RigaFileVassoio> riga(r);
         auto leggiDrag = [&] {
             if (QDrag* drag = riga ? riga->findChild<QDrag*>() : nullptr; drag && trascinati.isEmpty()) {
                 trascinati = drag->mimeData()->urls();
+                for (const QString& f : drag->mimeData()->formats())
+                    formati[f] = drag->mimeData()->data(f);
                 avviiAllInizio = avvii.count();
             }
         };
@@ -228,6 +231,11 @@ private slots:
         QCOMPARE(avviiAllInizio, 1);
         QCOMPARE(trascinati, QList<QUrl>{file[0]});
         QCOMPARE(trascinati.first().fileName(), QStringLiteral("Report.pdf"));
+        // What GTK and KDE programs read for files, and the path as text.
+        const QByteArray url = file[0].toEncoded();
+        QCOMPARE(formati.value(QStringLiteral("application/x-kde4-urilist")), url + "\r\n");
+        QCOMPARE(formati.value(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + url);
+        QCOMPARE(formati.value(QStringLiteral("text/plain")), file[0].toLocalFile().toUtf8());
         QCOMPARE(m.draggedFiles(), QList<QUrl>{file[0]});
     }
 
@@ -251,6 +259,17 @@ private slots:
         QTRY_COMPARE(m.draggedFiles().size(), 1);
         QCOMPARE(m.draggedFiles().first().fileName(), QStringLiteral("Promemoria.txt"));
         QTRY_COMPARE(p.vista->righe().size(), 1);
+
+        // A tray file dragged back in is refused: it would be listed twice.
+        QMimeData proprio;
+        proprio.setUrls({m.draggedFiles().first()});
+        QDragEnterEvent torna(dentro, Qt::CopyAction, &proprio, Qt::LeftButton, {});
+        QApplication::sendEvent(p.vista, &torna);
+        QVERIFY(!torna.isAccepted());
+        QDropEvent lasciaProprio(dentro, Qt::CopyAction, &proprio, Qt::LeftButton, {});
+        lasciaProprio.setAccepted(false);
+        QApplication::sendEvent(p.vista, &lasciaProprio);
+        QVERIFY(!lasciaProprio.isAccepted());
 
         QMimeData vuoto;
         QDragEnterEvent entraVuoto(dentro, Qt::CopyAction, &vuoto, Qt::LeftButton, {});
@@ -351,6 +370,38 @@ private slots:
             QTRY_COMPARE(eventi, attesi);
         }
         QCOMPARE(m.draggedFiles().size(), 2);
+    }
+
+    void theBarDimsWhatTheSessionCannotTakeAndTellsAFailure()
+    {
+        FakeInvioVicino invio;
+        FakeClock clock;
+        QTemporaryDir lavoro;
+        DropManager m(invio, std::make_unique<CatturaSchermo>(
+                                 clock, AiutanteCatturaFinto::scrivi(lavoro.path(), QStringLiteral("exit 2"),
+                                                                     QStringLiteral("intero"))));
+        Pannello p(m);
+        int nascosto = 0;
+        p.vista->setRichiami({.onRequestHideNotch = [&] { ++nascosto; }, .onCatturaCompletata = {}, .onCatturaTerminata = {}});
+        QTRY_COMPARE(p.vista->statoBarra().possibili, QList<ScreenshotMode>{ScreenshotMode::fullScreen});
+        clic(*p.vista, Controllo::area);
+        QCOMPARE(nascosto, 0);
+        QCOMPARE(p.vista->aiuto(p.vista->rettangolo(Controllo::finestra).center()),
+                 QStringLiteral("Non disponibile in questa sessione"));
+        salvaRender(p.fondo, QStringLiteral("tray-barra-solo-intero"));
+        clic(*p.vista, Controllo::intero);
+        clock.advance(0.5);
+        QTRY_VERIFY(p.vista->statoBarra().nonRiuscita);
+        QCOMPARE(BarraScreenshotVassoio::testoEtichetta(p.vista->statoBarra()), QStringLiteral("Screenshot non riuscito"));
+        salvaRender(p.fondo, QStringLiteral("tray-barra-non-riuscita"));
+
+        // No way at all: words instead of the buttons, which are gone.
+        DropManager senza(invio, std::make_unique<CatturaSchermo>(
+                                     clock, AiutanteCatturaFinto::scrivi(lavoro.path(), QStringLiteral("exit 2"), QString())));
+        Pannello q(senza);
+        QTRY_VERIFY(q.vista->rettangolo(Controllo::intero).isEmpty());
+        QVERIFY(!BarraScreenshotVassoio::testoAlPostoDeiBottoni(q.vista->statoBarra()).isEmpty());
+        salvaRender(q.fondo, QStringLiteral("tray-barra-nessun-modo"));
     }
 };
 

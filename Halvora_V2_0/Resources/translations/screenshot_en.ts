@@ -19,5 +19,17 @@
         <source>Finestra</source>
         <translation>Window</translation>
     </message>
+    <message>
+        <source>Screenshot non riuscito</source>
+        <translation>Screenshot failed</translation>
+    </message>
+    <message>
+        <source>Nessun modo di catturare lo schermo in questa sessione</source>
+        <translation>No way to capture the screen in this session</translation>
+    </message>
+    <message>
+        <source>Non disponibile in questa sessione</source>
+        <translation>Not available in this session</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,17 @@
         <source>Finestra</source>
         <translation>Ventana</translation>
     </message>
+    <message>
+        <source>Screenshot non riuscito</source>
+        <translation>No se pudo hacer la captura</translation>
+    </message>
+    <message>
+        <source>Nessun modo di catturare lo schermo in questa sessione</source>
+        <translation>No hay forma de capturar la pantalla en esta sesión</translation>
+    </message>
+    <message>
+        <source>Non disponibile in questa sessione</source>
+        <translation>No disponible en esta sesión</translation>
+    </message>
 </context>
 </TS>

@@ -53,6 +53,42 @@ std::optional<Richiesta> leggi(const QStringList& argomenti)
     return r;
 }
 
+bool chiedeModi(const QStringList& argomenti)
+{
+    return argomenti == QStringList{QStringLiteral("--modi")};
+}
+
+QString nome(ScreenshotMode modo)
+{
+    switch (modo) {
+    case ScreenshotMode::area:
+        return QStringLiteral("area");
+    case ScreenshotMode::window:
+        return QStringLiteral("finestra");
+    case ScreenshotMode::fullScreen:
+        break;
+    }
+    return QStringLiteral("intero");
+}
+
+QByteArray scriviModi(const QList<ScreenshotMode>& modi)
+{
+    QByteArray uscita;
+    for (ScreenshotMode m : modi)
+        uscita += nome(m).toLatin1() + '\n';
+    return uscita;
+}
+
+QList<ScreenshotMode> leggiModi(const QByteArray& uscita)
+{
+    QList<ScreenshotMode> modi;
+    for (const QByteArray& riga : uscita.split('\n'))
+        for (ScreenshotMode m : {ScreenshotMode::fullScreen, ScreenshotMode::area, ScreenshotMode::window})
+            if (riga.trimmed() == nome(m).toLatin1() && !modi.contains(m))
+                modi << m;
+    return modi;
+}
+
 QString temporaneo(const QString& percorso)
 {
     const QFileInfo f(percorso);

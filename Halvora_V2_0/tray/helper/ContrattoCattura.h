@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -29,6 +31,14 @@ struct Richiesta {
 QStringList argomenti(const Richiesta& r);
 // The request of an argument list; none when it is not one of ours.
 std::optional<Richiesta> leggi(const QStringList& argomenti);
+
+// "--modi": the helper prints the modes this session can take, one name a
+// line ("intero", "area", "finestra"), and exits 0.
+bool chiedeModi(const QStringList& argomenti);
+QString nome(ScreenshotMode modo);
+QByteArray scriviModi(const QList<ScreenshotMode>& modi);
+// The modes of the helper's answer; unknown names are skipped.
+QList<ScreenshotMode> leggiModi(const QByteArray& uscita);
 
 // Where the picture is written before the rename: a hidden file in the
 // same folder, so the rename is atomic and the tray never lists it.

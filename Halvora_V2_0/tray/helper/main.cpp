@@ -4,13 +4,19 @@
 // window's own pixels where a compositor keeps them, else the frozen
 // screens cut at its frame. Exit 0 saved, 1 cancelled, 2 failed, 3 not
 // written (its errno on standard output); the file appears only when saved.
+// In a Wayland session the X server sees none of the native windows: the
+// desktop's portal or the compositor's screencopy takes the picture there.
+// "--modi" lists what the session can take.
+#include "CatturaWlroots.h"
 #include "ContrattoCattura.h"
+#include "PortaleScreenshot.h"
 #include "SchermoX11.h"
 #include "Sovrapposizione.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <cerrno>
 #include <csignal>
@@ -70,6 +76,58 @@ Esito salva(const QImage& img, const QString& percorso)
     return Esito::salvato;
 }
 
+bool sessioneWayland() { return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }
+
+// What a Wayland session can take: screencopy's modes and the portal's.
+// The portal's picker chooses an area or a window everywhere but on wlroots,
+// whose portal takes the whole screen whatever is asked.
+struct ModiWayland {
+    QList<ScreenshotMode> wlroots;
+    bool portale = false;
+    bool pickerDelPortale = false;
+
+    ModiWayland() : wlroots(CatturaWlroots::modi()), portale(PortaleScreenshot::disponibile())
+    {
+        pickerDelPortale = portale && !CatturaWlroots::compositore();
+    }
+    QList<ScreenshotMode> tutti() const
+    {
+        QList<ScreenshotMode> m;
+        for (ScreenshotMode modo : {ScreenshotMode::fullScreen, ScreenshotMode::area, ScreenshotMode::window})
+            if (wlroots.contains(modo) || pickerDelPortale || (portale && modo == ScreenshotMode::fullScreen))
+                m << modo;
+        return m;
+    }
+};
+
+Esito catturaWayland(const ContrattoCattura::Richiesta& r)
+{
+    const ModiWayland modi;
+    const bool daPortale = r.modo == ScreenshotMode::fullScreen ? modi.portale
+                                                                : modi.pickerDelPortale && !modi.wlroots.contains(r.modo);
+    if (daPortale) {
+        const PortaleScreenshot::Risposta risposta = PortaleScreenshot::chiedi(r.modo != ScreenshotMode::fullScreen);
+        if (risposta.esito == Esito::salvato) {
+            const Esito e = salva(QImage(risposta.file), r.percorso);
+            // The portal made that file for this request alone.
+            QFile::remove(risposta.file);
+            return e;
+        }
+        if (risposta.esito == Esito::annullato || !modi.wlroots.contains(r.modo))
+            return risposta.esito;
+    }
+    if (!modi.wlroots.contains(r.modo)) {
+        std::fputs("cattura: nessun modo di catturare lo schermo in questa sessione\n", stderr);
+        return Esito::fallito;
+    }
+    const QString parziale = ContrattoCattura::temporaneo(r.percorso);
+    const Esito e = CatturaWlroots::cattura(r, parziale);
+    if (e == Esito::salvato && std::rename(qPrintable(parziale), qPrintable(r.percorso)) == 0)
+        return e;
+    std::remove(qPrintable(parziale));
+    return e == Esito::salvato ? Esito::fallito : e;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,13 +139,35 @@ int main(int argc, char** argv)
     if (getppid() != genitore)
         return Esito::fallito;
 
+    QStringList argomenti;
+    for (int i = 1; i < argc; ++i)
+        argomenti << QString::fromLocal8Bit(argv[i]);
+    if (sessioneWayland()) {
+        QCoreApplication app(argc, argv);
+        if (ContrattoCattura::chiedeModi(argomenti)) {
+            std::fputs(ContrattoCattura::scriviModi(ModiWayland().tutti()).constData(), stdout);
+            return 0;
+        }
+        const auto richiesta = ContrattoCattura::leggi(argomenti);
+        return richiesta ? catturaWayland(*richiesta) : Esito::fallito;
+    }
+    if (ContrattoCattura::chiedeModi(argomenti)) {
+        // The X server sees every window: all three, wherever there is one.
+        if (!SchermoX11().connesso())
+            return 0;
+        std::fputs(ContrattoCattura::scriviModi({ScreenshotMode::fullScreen, ScreenshotMode::area, ScreenshotMode::window})
+                       .constData(),
+                   stdout);
+        return 0;
+    }
+
     // Device pixels throughout: the overlay shows the frozen screens 1:1.
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     QGuiApplication app(argc, argv);
-    const auto richiesta = ContrattoCattura::leggi(app.arguments().mid(1));
+    const auto richiesta = ContrattoCattura::leggi(argomenti);
     if (!richiesta) {
         std::fputs("uso: halvora-cattura (-x | -i [-W]) [--escludi PID] FILE.png\n", stderr);
         return Esito::fallito;
