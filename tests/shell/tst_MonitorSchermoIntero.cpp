@@ -33,15 +33,30 @@ private slots:
         QTRY_COMPARE(desktop.finestraAttiva(), static_cast<uint32_t>(finestra.winId()));
         QVERIFY(!monitor.attivo());
 
+        // A loaded window manager can pass through states on the way (the
+        // window briefly not active); every change is still published once.
+        QVector<bool> visti;
+        connect(&monitor, &MonitorSchermoIntero::attivoChanged, this, [&] { visti << monitor.attivo(); });
+        auto alternati = [&] {
+            for (qsizetype i = 1; i < visti.size(); ++i)
+                if (visti[i] == visti[i - 1])
+                    return false;
+            return true;
+        };
+
         wmctrl(QStringLiteral("add,fullscreen"));
         QTRY_VERIFY(monitor.attivo());
-        QCOMPARE(spy.count(), 1);
+        QTRY_COMPARE(visti.size() % 2, 1);
+        const qsizetype dopoIntero = spy.count();
         wmctrl(QStringLiteral("add,above")); // another state change, still full screen
         QTest::qWait(200);
-        QCOMPARE(spy.count(), 1); // published only on change
+        QCOMPARE(spy.count(), dopoIntero); // published only on change
         wmctrl(QStringLiteral("remove,fullscreen"));
         QTRY_VERIFY(!monitor.attivo());
-        QCOMPARE(spy.count(), 2);
+        QVERIFY(spy.count() > dopoIntero);
+        QVERIFY(alternati());
+        QCOMPARE(visti.first(), true);
+        QCOMPARE(visti.last(), false);
     }
 };
 

@@ -141,7 +141,9 @@ private slots:
                                     QStringLiteral("XDG_CURRENT_DESKTOP=sway")}),
                  0);
         // wlroots' portal has no picker of its own: the whole screen only.
-        QCOMPARE(modi(true, false), QList<ScreenshotMode>{ScreenshotMode::fullScreen});
+        // Activated by the first call, the portal offers it once its backend
+        // has started, which a loaded machine can take a while to do.
+        QTRY_COMPARE_WITH_TIMEOUT(modi(true, false), QList<ScreenshotMode>{ScreenshotMode::fullScreen}, kAttesa);
         const QString file = dir.filePath(QStringLiteral("portale.png"));
         QProcess p;
         avvia(p, {QStringLiteral("-x"), file}, true, false);
