@@ -49,7 +49,11 @@ volatile sig_atomic_t uscitaChiesta = 0;
 timer_t sveglia {};
 // How long the way out may take before the process ends all the same: a
 // session ending or a user's kill waits for no more.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kMsPerUscire = 7200; // a sanitized build tears down a few times slower
+#else
 constexpr long kMsPerUscire = 1800;
+#endif
 // How long of it the way out waits for the desktop to take the hot key back
 // (a few milliseconds as a rule).
 constexpr int kMsPerCongedoTasto = 700;

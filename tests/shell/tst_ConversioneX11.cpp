@@ -127,6 +127,9 @@ private slots:
 
         xdo(QStringLiteral("mousemove 960 10"));
         QVERIFY(righe.aspetta(QStringLiteral("stato aperta"), 10000));
+        // Down into the panel once it has grown: a loaded machine draws the
+        // opening late, and a pointer below the shape drawn so far is outside.
+        fermo();
         xdo(QStringLiteral("mousemove 960 200"));
         const QImage conUnFile = fermo();
         salvaImmagine(conUnFile, QStringLiteral("conversione-vassoio"));
