@@ -1,4 +1,4 @@
-#include "Avvio.h"
+#include "avvio/Avvio.h"
 
 int main(int argc, char* argv[])
 {

@@ -2,7 +2,7 @@
 // read-only): the save is refused with a reason, the old content stays
 // byte for byte, and nothing half-written is left beside it.
 #include "ArchivioCalendario.h"
-#include "AvvioAlLoginXdg.h"
+#include "avvio/AvvioAlLoginXdg.h"
 #include "DiscoProva.h"
 #include "DropManager.h"
 #include "FakeAudio.h"

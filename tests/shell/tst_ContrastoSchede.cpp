@@ -1,4 +1,4 @@
-#include "AttivitaCardView.h"
+#include "schede/AttivitaCardView.h"
 #include "Colori.h"
 #include "FakeAudio.h"
 #include "FakeClock.h"

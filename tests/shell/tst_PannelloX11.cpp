@@ -1,6 +1,6 @@
 // Drives the real application on a virtual X display with a window manager
 // and a compositor, as a user would with pointer and keyboard.
-#include "BarraSchede.h"
+#include "pannello/BarraSchede.h"
 #include "NotchStateManager.h"
 #include "AppRealeX11.h"
 #include "TestOutput.h"

@@ -2,7 +2,7 @@
 // screen without a notch and (through the screen fake) with one, and the
 // persistent card giving way to a full-screen window; and the notch reached
 // by a pointer that jumps there.
-#include "AppDelegate.h"
+#include "avvio/AppDelegate.h"
 #include "AppRealeX11.h"
 #include "FakeClock.h"
 #include "FakeFrontApplication.h"
@@ -11,11 +11,11 @@
 #include "FakeTastoGlobale.h"
 #include "InstallazioneCardView.h"
 #include "LettoreUsoIAFisso.h"
-#include "NotchAccessRouter.h"
-#include "NotchPanel.h"
-#include "RootNotchView.h"
-#include "ScorciatoiaTacca.h"
-#include "SlotScheda.h"
+#include "avvio/NotchAccessRouter.h"
+#include "finestra/NotchPanel.h"
+#include "radice/RootNotchView.h"
+#include "servizi/ScorciatoiaTacca.h"
+#include "schede/SlotScheda.h"
 #include "TestOutput.h"
 #include "UserDefaults.h"
 #include "UsoIACardView.h"

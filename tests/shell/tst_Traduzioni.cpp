@@ -1,5 +1,5 @@
 #include "FornitoreIA.h"
-#include "SchemaURL.h"
+#include "avvio/SchemaURL.h"
 #include "Traduzioni.h"
 
 #include <QBuffer>

@@ -7,7 +7,7 @@
 // before it to build it ahead), and SIGTERM ends the application within
 // two seconds, through its own way out.
 #include "AppRealeX11.h"
-#include "BarraSchede.h"
+#include "pannello/BarraSchede.h"
 #include "BusEds.h"
 #include "TestOutput.h"
 

@@ -3,7 +3,7 @@
 // HALVORA_PROVA_FEED, keeps installed copies in HALVORA_PROVA_APPLICAZIONI
 // and is the version its bundle's Info.json says, so that one build serves
 // as the installed copy and as the update.
-#include "Avvio.h"
+#include "avvio/Avvio.h"
 #include "BundleProva.h"
 #include "InfoBundle.h"
 

@@ -2,12 +2,12 @@
 
 #include "AttivitaManager.h"
 #include "Installazione.h"
-#include "FabbricaManager.h"
-#include "LinguaManager.h"
+#include "avvio/FabbricaManager.h"
+#include "servizi/LinguaManager.h"
 #include "NotchGeometry.h"
 #include "NotchStateManager.h"
 #include "PuliziaAvvio.h"
-#include "SchemaURL.h"
+#include "avvio/SchemaURL.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "AvvioAlLoginXdg.h"
+#include "avvio/AvvioAlLoginXdg.h"
 
 #include "SalvataggioSicuro.h"
 

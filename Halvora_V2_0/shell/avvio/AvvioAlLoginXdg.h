@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AvvioAlLogin.h"
+#include "avvio/AvvioAlLogin.h"
 
 // Launch at login as an XDG autostart entry: a desktop file in the user's
 // autostart folder that starts the running executable.

@@ -1,13 +1,13 @@
-#include "DiagnosticaDati.h"
+#include "avvio/DiagnosticaDati.h"
 
-#include "AreaSchede.h"
-#include "BarraSchede.h"
+#include "schede/AreaSchede.h"
+#include "pannello/BarraSchede.h"
 #include "ClipboardManager.h"
 #include "Molla.h"
 #include "NotchStateManager.h"
-#include "RootNotchView.h"
-#include "SlotScheda.h"
-#include "TransizioneScheda.h"
+#include "radice/RootNotchView.h"
+#include "schede/SlotScheda.h"
+#include "schede/TransizioneScheda.h"
 
 #include <QAbstractButton>
 #include <QEvent>

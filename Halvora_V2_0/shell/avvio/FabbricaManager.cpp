@@ -1,4 +1,4 @@
-#include "FabbricaManager.h"
+#include "avvio/FabbricaManager.h"
 
 #include "AggiornamentoManager.h"
 #include "ArchivioCalendario.h"

@@ -1,4 +1,4 @@
-#include "IstruzioniHook.h"
+#include "avvio/IstruzioniHook.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

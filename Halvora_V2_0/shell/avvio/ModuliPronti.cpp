@@ -1,6 +1,6 @@
-#include "ModuliPronti.h"
+#include "avvio/ModuliPronti.h"
 
-#include "Disegno.h"
+#include "finestra/Disegno.h"
 #include "EffettoStrato.h"
 
 #include <QApplication>

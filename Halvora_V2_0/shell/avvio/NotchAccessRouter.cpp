@@ -1,6 +1,6 @@
-#include "NotchAccessRouter.h"
+#include "avvio/NotchAccessRouter.h"
 
-#include "RootNotchView.h"
+#include "radice/RootNotchView.h"
 
 NotchAccessRouter::NotchAccessRouter(NotchStateManager& stato, AttivitaManager& attivita, QSize canvas,
                                      RootNotchView::Servizi servizi, QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RootNotchView.h"
+#include "radice/RootNotchView.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "RegistrazioneCopia.h"
+#include "avvio/RegistrazioneCopia.h"
 
-#include "AvvioAlLoginXdg.h"
+#include "avvio/AvvioAlLoginXdg.h"
 #include "CartellaSicura.h"
 #include "SalvataggioSicuro.h"
 

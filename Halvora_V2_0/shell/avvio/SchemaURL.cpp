@@ -1,4 +1,4 @@
-#include "SchemaURL.h"
+#include "avvio/SchemaURL.h"
 
 #include "AttivitaManager.h"
 #include "Colori.h"

@@ -1,4 +1,4 @@
-#include "SpiaFotogrammi.h"
+#include "avvio/SpiaFotogrammi.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

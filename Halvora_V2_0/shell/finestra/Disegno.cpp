@@ -1,4 +1,4 @@
-#include "Disegno.h"
+#include "finestra/Disegno.h"
 
 #include "SchedaChiusa.h"
 

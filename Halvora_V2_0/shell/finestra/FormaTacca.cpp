@@ -1,6 +1,6 @@
-#include "FormaTacca.h"
+#include "finestra/FormaTacca.h"
 
-#include "Disegno.h"
+#include "finestra/Disegno.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "GeometriaPannello.h"
+#include "finestra/GeometriaPannello.h"
 
-#include "FormaTacca.h"
+#include "finestra/FormaTacca.h"
 #include "NotchGeometry.h"
 #include "NotchStateManager.h"
 

@@ -1,8 +1,8 @@
-#include "NotchPanel.h"
+#include "finestra/NotchPanel.h"
 
-#include "FormaTacca.h"
+#include "finestra/FormaTacca.h"
 #include "SchedaChiusa.h"
-#include "VistaAreaScheda.h"
+#include "schede/VistaAreaScheda.h"
 #include "X11Finestra.h"
 #include "X11SempreSopra.h"
 

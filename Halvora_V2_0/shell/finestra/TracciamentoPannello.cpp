@@ -1,7 +1,7 @@
-#include "TracciamentoPannello.h"
+#include "finestra/TracciamentoPannello.h"
 
-#include "GeometriaPannello.h"
-#include "NotchPanel.h"
+#include "finestra/GeometriaPannello.h"
+#include "finestra/NotchPanel.h"
 #include "NotchStateManager.h"
 #include "OsservatoreBanner.h"
 #include "Puntatore.h"

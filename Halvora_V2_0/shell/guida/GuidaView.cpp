@@ -1,7 +1,7 @@
-#include "GuidaView.h"
+#include "guida/GuidaView.h"
 
-#include "Disegno.h"
-#include "IstruzioniHook.h"
+#include "finestra/Disegno.h"
+#include "avvio/IstruzioniHook.h"
 #include "Pasteboard.h"
 #include "SchedaChiusa.h"
 #include "Simboli.h"

@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "FornitoreIA.h"
-#include "IllustrazioneGuida.h"
+#include "guida/IllustrazioneGuida.h"
 #include "Molla.h"
 #include "NotchStateManager.h"
 

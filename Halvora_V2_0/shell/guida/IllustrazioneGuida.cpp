@@ -1,8 +1,8 @@
-#include "IllustrazioneGuida.h"
+#include "guida/IllustrazioneGuida.h"
 
-#include "BarraSchede.h"
+#include "pannello/BarraSchede.h"
 #include "Colori.h"
-#include "Disegno.h"
+#include "finestra/Disegno.h"
 #include "LetturaUsoIA.h"
 #include "Simboli.h"
 #include "UsoIACardView.h"

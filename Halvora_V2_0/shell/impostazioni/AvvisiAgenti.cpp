@@ -1,10 +1,10 @@
-#include "AvvisiAgenti.h"
+#include "impostazioni/AvvisiAgenti.h"
 
-#include "Disegno.h"
-#include "ElementiImpostazioni.h"
-#include "IstruzioniHook.h"
+#include "finestra/Disegno.h"
+#include "impostazioni/ElementiImpostazioni.h"
+#include "avvio/IstruzioniHook.h"
 #include "Pasteboard.h"
-#include "Riquadro.h"
+#include "impostazioni/Riquadro.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

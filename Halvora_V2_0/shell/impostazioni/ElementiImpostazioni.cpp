@@ -1,10 +1,10 @@
-#include "ElementiImpostazioni.h"
+#include "impostazioni/ElementiImpostazioni.h"
 
-#include "Disegno.h"
+#include "finestra/Disegno.h"
 #include "PulsanteSimbolo.h"
-#include "RigaInterruttore.h"
-#include "Riquadro.h"
-#include "SettingsManager.h"
+#include "impostazioni/RigaInterruttore.h"
+#include "impostazioni/Riquadro.h"
+#include "servizi/SettingsManager.h"
 #include "Simboli.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "PiedeImpostazioni.h"
+#include "impostazioni/PiedeImpostazioni.h"
 
 #include "Colori.h"
-#include "Disegno.h"
-#include "ElementiImpostazioni.h"
-#include "Riquadro.h"
+#include "finestra/Disegno.h"
+#include "impostazioni/ElementiImpostazioni.h"
+#include "impostazioni/Riquadro.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
-#include "RigaInterruttore.h"
+#include "impostazioni/RigaInterruttore.h"
 
 #include "Colori.h"
-#include "Disegno.h"
-#include "Riquadro.h"
+#include "finestra/Disegno.h"
+#include "impostazioni/Riquadro.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

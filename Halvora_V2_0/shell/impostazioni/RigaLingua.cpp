@@ -1,9 +1,9 @@
-#include "RigaLingua.h"
+#include "impostazioni/RigaLingua.h"
 
-#include "Disegno.h"
-#include "ElementiImpostazioni.h"
-#include "LinguaManager.h"
-#include "Riquadro.h"
+#include "finestra/Disegno.h"
+#include "impostazioni/ElementiImpostazioni.h"
+#include "servizi/LinguaManager.h"
+#include "impostazioni/Riquadro.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "RigaVersione.h"
+#include "impostazioni/RigaVersione.h"
 
 #include "AggiornamentoManager.h"
 #include "Colori.h"
-#include "Disegno.h"
-#include "ElementiImpostazioni.h"
-#include "Riquadro.h"
+#include "finestra/Disegno.h"
+#include "impostazioni/ElementiImpostazioni.h"
+#include "impostazioni/Riquadro.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "Riquadro.h"
+#include "impostazioni/Riquadro.h"
 
-#include "Disegno.h"
+#include "finestra/Disegno.h"
 #include "SchedaChiusa.h"
 
 #include <QLabel>

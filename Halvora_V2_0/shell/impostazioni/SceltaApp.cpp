@@ -1,11 +1,11 @@
-#include "SceltaApp.h"
+#include "impostazioni/SceltaApp.h"
 
 #include "AppIcons.h"
 #include "Colori.h"
 #include "DesktopEntries.h"
-#include "Disegno.h"
-#include "ElementiImpostazioni.h"
-#include "Riquadro.h"
+#include "finestra/Disegno.h"
+#include "impostazioni/ElementiImpostazioni.h"
+#include "impostazioni/Riquadro.h"
 #include "TestoEsterno.h"
 
 #include <QCollator>

@@ -1,12 +1,12 @@
-#include "SettingsView.h"
+#include "impostazioni/SettingsView.h"
 
-#include "Disegno.h"
-#include "FormaTacca.h"
-#include "PiedeImpostazioni.h"
-#include "Riquadro.h"
-#include "SezioneAspetto.h"
-#include "SezioneGenerale.h"
-#include "SezioneSottoLaTacca.h"
+#include "finestra/Disegno.h"
+#include "finestra/FormaTacca.h"
+#include "impostazioni/PiedeImpostazioni.h"
+#include "impostazioni/Riquadro.h"
+#include "impostazioni/SezioneAspetto.h"
+#include "impostazioni/SezioneGenerale.h"
+#include "impostazioni/SezioneSottoLaTacca.h"
 
 #include <QLabel>
 #include <QScrollBar>

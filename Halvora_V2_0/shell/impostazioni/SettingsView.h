@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AvvisiAgenti.h"
+#include "impostazioni/AvvisiAgenti.h"
 #include "FornitoreIA.h"
-#include "SezionePrivacy.h"
+#include "impostazioni/SezionePrivacy.h"
 
 #include <QScrollArea>
 #include <optional>

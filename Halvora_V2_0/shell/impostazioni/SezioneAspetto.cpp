@@ -1,8 +1,8 @@
-#include "SezioneAspetto.h"
+#include "impostazioni/SezioneAspetto.h"
 
-#include "ElementiImpostazioni.h"
-#include "RigaInterruttore.h"
-#include "Riquadro.h"
+#include "impostazioni/ElementiImpostazioni.h"
+#include "impostazioni/RigaInterruttore.h"
+#include "impostazioni/Riquadro.h"
 
 using namespace Impostazioni;
 

@@ -1,14 +1,14 @@
-#include "SezioneGenerale.h"
+#include "impostazioni/SezioneGenerale.h"
 
 #include "Colori.h"
-#include "Disegno.h"
-#include "ElementiImpostazioni.h"
-#include "RigaInterruttore.h"
-#include "RigaLingua.h"
-#include "RigaVersione.h"
-#include "Riquadro.h"
-#include "ScorciatoiaTacca.h"
-#include "SettingsManager.h"
+#include "finestra/Disegno.h"
+#include "impostazioni/ElementiImpostazioni.h"
+#include "impostazioni/RigaInterruttore.h"
+#include "impostazioni/RigaLingua.h"
+#include "impostazioni/RigaVersione.h"
+#include "impostazioni/Riquadro.h"
+#include "servizi/ScorciatoiaTacca.h"
+#include "servizi/SettingsManager.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

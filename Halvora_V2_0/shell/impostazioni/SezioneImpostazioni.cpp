@@ -1,7 +1,7 @@
-#include "SezioneImpostazioni.h"
+#include "impostazioni/SezioneImpostazioni.h"
 
-#include "Intestazione.h"
-#include "Riquadro.h"
+#include "pannello/Intestazione.h"
+#include "impostazioni/Riquadro.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SceltaApp.h"
-#include "SezioneImpostazioni.h"
+#include "impostazioni/SceltaApp.h"
+#include "impostazioni/SezioneImpostazioni.h"
 
 #include <QPointer>
 #include <functional>

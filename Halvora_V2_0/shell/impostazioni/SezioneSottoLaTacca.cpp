@@ -1,9 +1,9 @@
-#include "SezioneSottoLaTacca.h"
+#include "impostazioni/SezioneSottoLaTacca.h"
 
-#include "AvvisiAgenti.h"
-#include "ElementiImpostazioni.h"
-#include "RigaInterruttore.h"
-#include "Riquadro.h"
+#include "impostazioni/AvvisiAgenti.h"
+#include "impostazioni/ElementiImpostazioni.h"
+#include "impostazioni/RigaInterruttore.h"
+#include "impostazioni/Riquadro.h"
 
 using namespace Impostazioni;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SezioneImpostazioni.h"
+#include "impostazioni/SezioneImpostazioni.h"
 
 class AvvisiAgenti;
 class Clock;

@@ -1,7 +1,7 @@
-#include "AvvisoAperto.h"
+#include "pannello/AvvisoAperto.h"
 
 #include "Colori.h"
-#include "Disegno.h"
+#include "finestra/Disegno.h"
 #include "SchedaChiusa.h"
 #include "Simboli.h"
 

@@ -1,4 +1,4 @@
-#include "BarraSchede.h"
+#include "pannello/BarraSchede.h"
 
 #include "Colori.h"
 

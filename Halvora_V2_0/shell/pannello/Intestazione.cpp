@@ -1,6 +1,6 @@
-#include "Intestazione.h"
+#include "pannello/Intestazione.h"
 
-#include "Riquadro.h"
+#include "impostazioni/Riquadro.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AreaSchede.h"
+#include "schede/AreaSchede.h"
 #include "AttivitaNotch.h"
 #include "LetturaUsoIA.h"
 #include "Molla.h"

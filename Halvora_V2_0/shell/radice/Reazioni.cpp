@@ -1,4 +1,4 @@
-#include "Reazioni.h"
+#include "radice/Reazioni.h"
 
 #include "Colori.h"
 #include "Testi.h"

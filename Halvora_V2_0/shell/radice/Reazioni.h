@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AttivitaNotch.h"
-#include "BatteriaMonitor.h"
+#include "servizi/BatteriaMonitor.h"
 #include "UsoIAMonitor.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 // The root view's part of the update card: its fields from the update
 // manager and the rebuild on every change.
-#include "RootNotchView.h"
+#include "radice/RootNotchView.h"
 
 #include "AggiornamentoManager.h"
 #include "NotchStateManager.h"

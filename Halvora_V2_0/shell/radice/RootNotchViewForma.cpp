@@ -2,18 +2,18 @@
 // it, the frames they will pass through (drawn ahead), where the open
 // content lies in each frame and how it is cut by the shape, and the
 // shape's own drawing.
-#include "RootNotchView.h"
+#include "radice/RootNotchView.h"
 
-#include "AreaSchede.h"
-#include "BarraSchede.h"
-#include "Disegno.h"
+#include "schede/AreaSchede.h"
+#include "pannello/BarraSchede.h"
+#include "finestra/Disegno.h"
 #include "EffettoStrato.h"
-#include "FormaTacca.h"
-#include "GeometriaPannello.h"
+#include "finestra/FormaTacca.h"
+#include "finestra/GeometriaPannello.h"
 #include "NotchStateManager.h"
-#include "PannelloAperto.h"
+#include "pannello/PannelloAperto.h"
 #include "SchedaChiusa.h"
-#include "SlotScheda.h"
+#include "schede/SlotScheda.h"
 
 #include <QPainter>
 #include <algorithm>

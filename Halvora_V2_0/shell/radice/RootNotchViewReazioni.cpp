@@ -1,18 +1,18 @@
 // The root view's reactions: events of one feature that become a notice
 // (or, for a finished pomodoro session, the open pomodoro tab),
 // and the usage ring of the open panel.
-#include "RootNotchView.h"
+#include "radice/RootNotchView.h"
 
 #include "AttivitaManager.h"
-#include "BatteriaMonitor.h"
+#include "servizi/BatteriaMonitor.h"
 #include "CalendarioManager.h"
 #include "DownloadMonitor.h"
 #include "DropManager.h"
 #include "MenuConversione.h"
 #include "NotificheApp.h"
-#include "PannelloAperto.h"
-#include "Reazioni.h"
-#include "SettingsManager.h"
+#include "pannello/PannelloAperto.h"
+#include "radice/Reazioni.h"
+#include "servizi/SettingsManager.h"
 #include "UserDefaults.h"
 
 #include <QFuture>

@@ -1,12 +1,12 @@
 // The root view's side of the notch video: what it hands the video manager,
 // and its card, which resizes the slot.
-#include "RootNotchView.h"
+#include "radice/RootNotchView.h"
 
 #include "FrontApplication.h"
 #include "MediaManager.h"
 #include "NotchStateManager.h"
 #include "Processi.h"
-#include "SlotScheda.h"
+#include "schede/SlotScheda.h"
 #include "UserDefaults.h"
 #include "VideoNotchCardView.h"
 #include "VideoNotchManager.h"

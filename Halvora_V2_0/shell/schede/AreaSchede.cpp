@@ -1,10 +1,10 @@
-#include "AreaSchede.h"
+#include "schede/AreaSchede.h"
 
-#include "BarraSchede.h"
+#include "pannello/BarraSchede.h"
 #include "Colori.h"
-#include "Disegno.h"
-#include "FormaTacca.h"
-#include "ModuliPronti.h"
+#include "finestra/Disegno.h"
+#include "finestra/FormaTacca.h"
+#include "avvio/ModuliPronti.h"
 #include "Simboli.h"
 
 #include <QMouseEvent>

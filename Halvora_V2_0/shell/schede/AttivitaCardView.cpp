@@ -1,7 +1,7 @@
-#include "AttivitaCardView.h"
+#include "schede/AttivitaCardView.h"
 
 #include "Colori.h"
-#include "Disegno.h"
+#include "finestra/Disegno.h"
 #include "SchedaChiusa.h"
 #include "Simboli.h"
 

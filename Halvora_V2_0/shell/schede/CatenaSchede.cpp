@@ -1,4 +1,4 @@
-#include "CatenaSchede.h"
+#include "schede/CatenaSchede.h"
 
 namespace CatenaSchede {
 

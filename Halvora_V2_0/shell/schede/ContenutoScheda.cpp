@@ -1,4 +1,4 @@
-#include "ContenutoScheda.h"
+#include "schede/ContenutoScheda.h"
 
 namespace CatenaSchede {
 

@@ -2,7 +2,7 @@
 
 #include "AggiornamentoCardView.h"
 #include "AttivitaNotch.h"
-#include "CatenaSchede.h"
+#include "schede/CatenaSchede.h"
 #include "Impegno.h"
 #include "RegoleUsoIA.h"
 #include "VideoNotchManager.h"

@@ -1,7 +1,7 @@
-#include "CostruttoreSchede.h"
+#include "schede/CostruttoreSchede.h"
 
 #include "AggiornamentoManager.h"
-#include "AttivitaCardView.h"
+#include "schede/AttivitaCardView.h"
 #include "CalendarioManager.h"
 #include "CompactMediaCard.h"
 #include "ImpegnoCardView.h"

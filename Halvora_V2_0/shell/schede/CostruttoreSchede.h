@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContenutoScheda.h"
-#include "TransizioneScheda.h"
+#include "schede/ContenutoScheda.h"
+#include "schede/TransizioneScheda.h"
 
 #include <QRectF>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "ImmaginiTacca.h"
+#include "schede/ImmaginiTacca.h"
 
-#include "Disegno.h"
-#include "FormaTacca.h"
+#include "finestra/Disegno.h"
+#include "finestra/FormaTacca.h"
 #include "DisegnoInBande.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "RotazioneSchede.h"
+#include "schede/RotazioneSchede.h"
 
-#include "CatenaSchede.h"
+#include "schede/CatenaSchede.h"
 
 RotazioneSchede::RotazioneSchede(Clock& clock, std::function<qsizetype()> quante, QObject* parent)
     : QObject(parent), clock_(clock), quante_(std::move(quante))

@@ -1,6 +1,6 @@
-#include "SlotScheda.h"
+#include "schede/SlotScheda.h"
 
-#include "VistaAreaScheda.h"
+#include "schede/VistaAreaScheda.h"
 
 #include <utility>
 

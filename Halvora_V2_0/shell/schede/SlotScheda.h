@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TransizioneScheda.h"
+#include "schede/TransizioneScheda.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "TransizioneScheda.h"
+#include "schede/TransizioneScheda.h"
 
 #include "DisegnoInBande.h"
 

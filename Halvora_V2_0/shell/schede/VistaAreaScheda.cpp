@@ -1,6 +1,6 @@
-#include "VistaAreaScheda.h"
+#include "schede/VistaAreaScheda.h"
 
-#include "NotchPanel.h"
+#include "finestra/NotchPanel.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "BatteriaMonitor.h"
+#include "servizi/BatteriaMonitor.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>

@@ -1,4 +1,4 @@
-#include "CustodeTasto.h"
+#include "servizi/CustodeTasto.h"
 
 #include <cerrno>
 #include <fcntl.h>

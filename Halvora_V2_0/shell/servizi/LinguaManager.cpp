@@ -1,4 +1,4 @@
-#include "LinguaManager.h"
+#include "servizi/LinguaManager.h"
 
 #include "Testi.h"
 #include "Traduzioni.h"

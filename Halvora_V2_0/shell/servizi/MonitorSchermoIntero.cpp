@@ -1,4 +1,4 @@
-#include "MonitorSchermoIntero.h"
+#include "servizi/MonitorSchermoIntero.h"
 
 #include "QtScreens.h"
 #include "StatoDesktop.h"

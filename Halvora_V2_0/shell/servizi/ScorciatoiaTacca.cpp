@@ -1,4 +1,4 @@
-#include "ScorciatoiaTacca.h"
+#include "servizi/ScorciatoiaTacca.h"
 
 #include "SessioneDesktop.h"
 #include "TastoGlobale.h"

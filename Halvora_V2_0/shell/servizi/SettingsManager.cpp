@@ -1,6 +1,6 @@
-#include "SettingsManager.h"
+#include "servizi/SettingsManager.h"
 
-#include "AvvioAlLogin.h"
+#include "avvio/AvvioAlLogin.h"
 #include "UserDefaults.h"
 
 #include <QMetaEnum>

@@ -1,4 +1,4 @@
-#include "IstanzaSingola.h"
+#include "avvio/IstanzaSingola.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "FakeClock.h"
-#include "IstruzioniHook.h"
-#include "SchemaURL.h"
+#include "avvio/IstruzioniHook.h"
+#include "avvio/SchemaURL.h"
 
 #include <QElapsedTimer>
 #include <QFile>

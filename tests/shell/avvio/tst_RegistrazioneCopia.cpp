@@ -1,6 +1,6 @@
-#include "AvvioAlLoginXdg.h"
+#include "avvio/AvvioAlLoginXdg.h"
 #include "CartellaSicura.h"
-#include "RegistrazioneCopia.h"
+#include "avvio/RegistrazioneCopia.h"
 #include "TestOutput.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "AttivitaManager.h"
 #include "Colori.h"
 #include "FakeClock.h"
-#include "SchemaURL.h"
+#include "avvio/SchemaURL.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #include "FakeClock.h"
 #include "FakePuntatore.h"
-#include "GeometriaPannello.h"
-#include "NotchPanel.h"
+#include "finestra/GeometriaPannello.h"
+#include "finestra/NotchPanel.h"
 #include "NotchStateManager.h"
-#include "TracciamentoPannello.h"
-#include "VistaAreaScheda.h"
+#include "finestra/TracciamentoPannello.h"
+#include "schede/VistaAreaScheda.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Fuzzes how the interface language is read at start: the settings file,
 // as anyone may have edited it, gives the chosen language and the one
 // whose tables load.
-#include "LinguaManager.h"
+#include "servizi/LinguaManager.h"
 #include "Traduzioni.h"
 #include "UserDefaults.h"
 

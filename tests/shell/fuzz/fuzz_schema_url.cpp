@@ -4,7 +4,7 @@
 // The first byte says whether a front application is set.
 #include "AttivitaManager.h"
 #include "FakeClock.h"
-#include "SchemaURL.h"
+#include "avvio/SchemaURL.h"
 
 #include <QTextBoundaryFinder>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "FakeClock.h"
 #include "FakePasteboard.h"
-#include "FormaTacca.h"
-#include "GuidaView.h"
-#include "IstruzioniHook.h"
+#include "finestra/FormaTacca.h"
+#include "guida/GuidaView.h"
+#include "avvio/IstruzioniHook.h"
 #include "TestOutput.h"
 #include "Traduzioni.h"
 

@@ -1,6 +1,6 @@
-#include "AttivitaCardView.h"
+#include "schede/AttivitaCardView.h"
 #include "Colori.h"
-#include "Reazioni.h"
+#include "radice/Reazioni.h"
 #include "TestOutput.h"
 #include "Traduzioni.h"
 

@@ -1,6 +1,6 @@
-#include "CatenaSchede.h"
+#include "schede/CatenaSchede.h"
 #include "FakeClock.h"
-#include "RotazioneSchede.h"
+#include "schede/RotazioneSchede.h"
 
 #include <QSignalSpy>
 #include <QTest>

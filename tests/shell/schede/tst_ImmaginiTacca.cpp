@@ -1,6 +1,6 @@
-#include "Disegno.h"
-#include "FormaTacca.h"
-#include "ImmaginiTacca.h"
+#include "finestra/Disegno.h"
+#include "finestra/FormaTacca.h"
+#include "schede/ImmaginiTacca.h"
 #include "TestOutput.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "AttivitaManager.h"
-#include "BatteriaMonitor.h"
+#include "servizi/BatteriaMonitor.h"
 #include "Colori.h"
 #include "FakeClock.h"
-#include "Reazioni.h"
+#include "radice/Reazioni.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>

@@ -1,4 +1,4 @@
-#include "LinguaManager.h"
+#include "servizi/LinguaManager.h"
 #include "Traduzioni.h"
 #include "UserDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "MonitorSchermoIntero.h"
+#include "servizi/MonitorSchermoIntero.h"
 #include "X11Desktop.h"
 
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "FakeTastoGlobale.h"
-#include "ScorciatoiaTacca.h"
+#include "servizi/ScorciatoiaTacca.h"
 #include "UserDefaults.h"
 
 #include <QSignalSpy>

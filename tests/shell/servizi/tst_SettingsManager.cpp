@@ -1,5 +1,5 @@
-#include "AvvioAlLoginXdg.h"
-#include "SettingsManager.h"
+#include "avvio/AvvioAlLoginXdg.h"
+#include "servizi/SettingsManager.h"
 #include "UserDefaults.h"
 
 #include <QFile>
