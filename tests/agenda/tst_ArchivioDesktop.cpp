@@ -257,8 +257,11 @@ private slots:
         b->manager->aggiornaTutto();
         QTest::qWait(500);
         QVERIFY(!esito); // the store holds them
-        b->clock.advance(CalendarioManager::kLimiteArchivio);
-        QTRY_VERIFY_WITH_TIMEOUT(esito.has_value() && b->manager->nonRisponde(), 5000);
+        // Each job is cut at its own limit, counted from when it was queued:
+        // time goes on while a loaded machine queues the last of them.
+        QTRY_VERIFY_WITH_TIMEOUT((b->clock.advance(CalendarioManager::kLimiteArchivio),
+                                  esito.has_value() && b->manager->nonRisponde()),
+                                 5000);
         QCOMPARE(esito->messaggio(), std::optional<QString>("Promemoria non salvato: Il calendario non risponde."));
         QCOMPARE(b->manager->impegniDiOggi(), mostrati);
         QVERIFY(!b->manager->accessoNegato());
