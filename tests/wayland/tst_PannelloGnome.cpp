@@ -5,6 +5,8 @@
 #include "ManoGnome.h"
 #include "TestOutput.h"
 
+#include <QDirIterator>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -167,6 +169,46 @@ private slots:
         schermata(QStringLiteral("gnome-banner"));
         QVERIFY(aspetta(QStringLiteral("banner no")));
         QTRY_VERIFY_WITH_TIMEOUT(!finestrePannello().isEmpty(), kAttesa);
+    }
+
+    // A file dragged from a native GTK window, as Nautilus drags one, opens
+    // the closed strip and lands in the tray: the X server sees no pointer
+    // then, only the drag's messages the Shell sends the strip.
+    void aNativeDragOpensTheStripAndLandsInTheTray()
+    {
+        QTemporaryDir dir;
+        const QString foto = dir.filePath(QStringLiteral("foto nativa.png"));
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(foto));
+        QProcess sorgente;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+        sorgente.setProcessEnvironment(env);
+        sorgente.start(QStringLiteral(HALVORA_TRASCINA_GTK), {QStringLiteral("0"), QStringLiteral("0"), foto,
+                                                             QStringLiteral("piena")});
+        QVERIFY(AppRealeX11::Righe(sorgente).aspetta(QStringLiteral("pronta"), kAttesa));
+        QTest::qWait(1000); // maximized, it settles over the other window
+        QVERIFY(mano.muovi({960, 700}) && mano.premi());
+        // Up to the strip as a hand moves, and held there.
+        for (int passo = 0; passo < 46; ++passo) {
+            QVERIFY(mano.sposta(0, -15));
+            QTest::qWait(30);
+        }
+        const bool aperta = aspetta(QStringLiteral("stato aperta"));
+        schermata(QStringLiteral("gnome-trascinamento-nativo"));
+        for (int passo = 0; passo < 12; ++passo) {
+            QVERIFY(mano.sposta(0, 20));
+            QTest::qWait(30);
+        }
+        QVERIFY(mano.rilascia());
+        QVERIFY(aperta);
+        const auto lasciata = [&] {
+            QDirIterator it(casa.filePath(QStringLiteral("data/Halvora/Halvora/Documents/Tray")),
+                            {QStringLiteral("foto nativa.png")}, QDir::Files, QDirIterator::Subdirectories);
+            return it.hasNext();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lasciata(), kAttesa);
+        sorgente.kill();
+        sorgente.waitForFinished(kAttesa);
     }
 
     void cleanupTestCase()
