@@ -75,4 +75,7 @@ public:
     // What the access panel's button opens, on the GUI thread; false when
     // there is nothing to open.
     virtual bool apriImpostazioni() const;
+    // What the user can do when apriImpostazioni() opened nothing, in the
+    // interface language.
+    virtual QString senzaImpostazioni() const;
 };

@@ -6,6 +6,7 @@
 #include "Colori.h"
 
 #include "ProgrammiUtente.h"
+#include "Testi.h"
 
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -229,4 +230,9 @@ bool ArchivioDesktop::apriImpostazioni() const
 {
     const auto comando = ImpostazioniCalendari::comando(ImpostazioniCalendari::diQuestoComputer());
     return comando && ProgrammiUtente::avvia(comando->first(), comando->mid(1));
+}
+
+QString ArchivioDesktop::senzaImpostazioni() const
+{
+    return Testi::tr("Installa un'app di calendario (GNOME Calendar, Evolution o KOrganizer) e aggiungi lì il tuo calendario");
 }

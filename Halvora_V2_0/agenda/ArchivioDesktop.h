@@ -36,6 +36,7 @@ public:
     // The desktop's online accounts, where its calendars are set up, else
     // a calendar program.
     bool apriImpostazioni() const override;
+    QString senzaImpostazioni() const override;
 
 private:
     bool connetti(QString* errore = nullptr);

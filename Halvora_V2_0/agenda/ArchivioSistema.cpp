@@ -128,3 +128,10 @@ bool ArchivioSistema::apriImpostazioni() const
         return desktop_->apriImpostazioni();
     return ArchivioAgenda::apriImpostazioni();
 }
+
+QString ArchivioSistema::senzaImpostazioni() const
+{
+    if (usaDesktop().value_or(false))
+        return desktop_->senzaImpostazioni();
+    return ArchivioAgenda::senzaImpostazioni();
+}

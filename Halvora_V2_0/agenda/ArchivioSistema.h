@@ -33,6 +33,7 @@ public:
     void interrompi(quint64 n) override;
     QString cartella() const override;
     bool apriImpostazioni() const override;
+    QString senzaImpostazioni() const override;
 
     // Known after the first read: whether the desktop's store is in use. Any thread.
     std::optional<bool> usaDesktop() const;

@@ -106,8 +106,7 @@ void CalendarioManager::togliErrore(const QString& id)
 
 void CalendarioManager::apriImpostazioniPrivacy()
 {
-    setAvvisoImpostazioni(archivio_->apriImpostazioni() ? QString()
-                                                         : Testi::tr("Nessuna app può aprire le impostazioni dei calendari"));
+    setAvvisoImpostazioni(archivio_->apriImpostazioni() ? QString() : archivio_->senzaImpostazioni());
 }
 
 void CalendarioManager::setAvvisoImpostazioni(const QString& testo)

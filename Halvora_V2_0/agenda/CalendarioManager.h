@@ -80,7 +80,8 @@ public:
     void completaDaAvvisare();
     void rimandaDaAvvisare();
     // Opens where the store is set up: the folder, or the desktop's accounts
-    // or calendar program; with none of them, `avvisoImpostazioni` says so.
+    // or calendar program; with none of them, `avvisoImpostazioni` says
+    // what the user can do instead.
     void apriImpostazioniPrivacy();
 
     static constexpr double kIntervalloAggiornamento = 30.0;

@@ -1,5 +1,9 @@
 #include "RegistrazioneGst.h"
 
+#include <QLibraryInfo>
+#include <QVersionNumber>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -80,6 +84,27 @@ gboolean elementoAggiunto(GSignalInvocationHint*, guint quanti, const GValue* va
     return TRUE; // stays for the next recording
 }
 
+// QtMultimedia 6.4's device watch drops a removed device once more than it
+// took it when the device is of a class it does not keep (the recording's
+// own stream, gone at every stop): the message that carries the device then
+// unrefs what is no longer there. The one extra reference is given here, as
+// the device goes.
+gboolean dispositivoRimosso(GSignalInvocationHint*, guint quanti, const GValue* valori, gpointer)
+{
+    if (quanti < 1)
+        return TRUE;
+    auto* dispositivo = GST_DEVICE(g_value_get_object(&valori[0]));
+    gchar* classe = dispositivo ? gst_device_get_device_class(dispositivo) : nullptr;
+    if (!classe)
+        return TRUE;
+    static const char* const tenute[] = {"Video/Source", "Source/Video", "Audio/Source",
+                                         "Source/Audio", "Audio/Sink",   "Sink/Audio"};
+    if (std::none_of(std::begin(tenute), std::end(tenute), [classe](const char* t) { return std::strcmp(classe, t) == 0; }))
+        gst_object_ref(dispositivo);
+    g_free(classe);
+    return TRUE;
+}
+
 // Hooked once, on every bin of the process: Qt's interface offers no way
 // to its pipelines.
 bool aggancia()
@@ -94,6 +119,11 @@ bool aggancia()
     if (!segnale)
         return false;
     g_signal_add_emission_hook(segnale, 0, elementoAggiunto, nullptr, nullptr);
+    if (QLibraryInfo::version() < QVersionNumber(6, 5)) {
+        g_type_class_ref(GST_TYPE_DEVICE); // its signals exist once its class does; kept for the process
+        if (const guint rimosso = g_signal_lookup("removed", GST_TYPE_DEVICE))
+            g_signal_add_emission_hook(rimosso, 0, dispositivoRimosso, nullptr, nullptr);
+    }
     agganciato = true;
     return true;
 }

@@ -15,7 +15,9 @@ typedef struct _GstElement GstElement;
 //   flows, and audio that comes before the new elements run stops the
 //   microphone for good: a "saved" memo without sound. The recording is
 //   started once the microphone's first audio has come, with that audio held
-//   back until the recording's elements are all running.
+//   back until the recording's elements are all running;
+// - QtMultimedia 6.4's device watch unrefs the recording's stream once too
+//   often when it goes, at every stop: the reference is made up for.
 // GUI thread only.
 class RegistrazioneGst {
 public:

@@ -177,6 +177,9 @@ struct CalendariEds::Stato {
     // matters from the store's own bookkeeping on the source.
     QHash<QString, QPair<QString, QColor>> visti;
     std::function<void()> cambiato;
+    // The owner that last refused us outright, and why: asked again only
+    // once another process owns the registry's name.
+    QString rifiutatoDa, rifiuto;
 
     // The job running now and what cuts its calls short; any thread.
     mutable std::mutex guardia;
@@ -377,17 +380,35 @@ bool CalendariEds::connetti(QString* errore)
     }
     if (s_->registro && *chi == s_->proprietario)
         return true;
+    if (*chi == s_->rifiutatoDa) {
+        scrivi(errore, s_->rifiuto);
+        return false;
+    }
     // Started again since we last connected: every client and view is gone with it.
     const bool riconnessione = !s_->proprietario.isEmpty();
     s_->chiudi();
-    if (!registroRisponde(bus.get(), *chi, annulla, errore))
+    // A process that holds the name and refuses is not asked at every
+    // refresh; one that does not answer in time may yet, and is.
+    auto rifiutato = [&](const QString& motivo) {
+        if (!g_cancellable_is_cancelled(annulla)) {
+            s_->rifiutatoDa = *chi;
+            s_->rifiuto = motivo;
+        }
+        scrivi(errore, motivo);
         return false;
+    };
+    QString motivo;
+    if (!registroRisponde(bus.get(), *chi, annulla, &motivo))
+        return rifiutato(motivo);
     GError* e = nullptr;
+    // A registry that fails to come drops a reference to the cancellable it
+    // was given (libedataserver 3.46): that one is lent it for the call.
+    g_object_ref(annulla);
     ESourceRegistry* r = e_source_registry_new_sync(annulla, &e);
-    if (!r) {
-        scrivi(errore, messaggio(e));
-        return false;
-    }
+    if (r)
+        g_object_unref(annulla);
+    if (!r)
+        return rifiutato(messaggio(e));
     s_->registro.reset(r);
     s_->proprietario = *chi;
     for (const char* segnale : {"source-added", "source-removed", "source-enabled", "source-disabled"})

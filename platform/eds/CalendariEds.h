@@ -58,7 +58,9 @@ public:
     static QString nonRisponde();
 
     // Connects to the store's source registry; after the store restarted,
-    // connects afresh. False (with the reason) when the store is not on the bus.
+    // connects afresh. False (with the reason) when the store is not on the
+    // bus, and at once, with the same reason, while the process that refused
+    // it last still holds the store's name.
     bool connetti(QString* errore);
     // The enabled calendars or task lists, by name; not the calendar of the
     // contacts' birthdays, which would start the address-book service.

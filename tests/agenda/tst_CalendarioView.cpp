@@ -306,7 +306,9 @@ private slots:
         QTest::mouseClick(b->vista->apriImpostazioni(), Qt::LeftButton);
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "apri");
         QVERIFY(b->vista->avvisoImpostazioni()->isVisible());
-        QCOMPARE(b->vista->avvisoImpostazioni()->text(), QStringLiteral("Nessuna app può aprire le impostazioni dei calendari"));
+        // What the user can do instead: open the folder named there.
+        QCOMPARE(b->vista->avvisoImpostazioni()->text(),
+                 QStringLiteral("Nessuna app apre le cartelle: i calendari sono in %1").arg(ostacolo.fileName() + QStringLiteral("/cal")));
         b->render(QStringLiteral("calendario-accesso-senza-app"));
 
         auto vuoto = banco();

@@ -20,12 +20,24 @@
 #include <QTimer>
 
 #include <csignal>
+#include <glib.h>
 #include <ctime>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
+
+// GLib's critical warnings since the process started: each one is a fault
+// (a reference dropped twice, a bad argument) that GLib only reports.
+int critici = 0;
+
+void contaCritici(const gchar* dominio, GLogLevelFlags livello, const gchar* testo, gpointer dati)
+{
+    if (livello & G_LOG_LEVEL_CRITICAL)
+        ++critici;
+    g_log_default_handler(dominio, livello, testo, dati);
+}
 
 // A 1 MiB tmpfs seen by this process alone; empty when none could be mounted.
 QString discoPiccolo;
@@ -110,6 +122,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(BackendAudioQt::ciSonoIngressiAudio(), "no microphone: run under scripts/con-suono.sh");
+        g_log_set_default_handler(contaCritici, nullptr);
     }
 
     void thirtyMemosInARowAllHaveSoundAndTheirOwnName()
@@ -127,6 +140,7 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(m.recordings().size(), 30, 20000);
         QVERIFY2(m.errorMessage().isEmpty(), qPrintable(m.errorMessage()));
+        QCOMPARE(critici, 0); // every start and stop ends clean
         QCOMPARE(memoIn(m.memosFolder()).size(), 30);
         for (const QUrl& u : m.recordings()) {
             const Ascolto a = ascolta(u.toLocalFile());

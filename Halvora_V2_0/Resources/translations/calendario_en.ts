@@ -36,8 +36,12 @@
         <translation>Nothing scheduled today</translation>
     </message>
     <message>
-        <source>Nessuna app può aprire le impostazioni dei calendari</source>
-        <translation>No app can open the calendar settings</translation>
+        <source>Nessuna app apre le cartelle: i calendari sono in %1</source>
+        <translation>No app opens folders: the calendars are in %1</translation>
+    </message>
+    <message>
+        <source>Installa un'app di calendario (GNOME Calendar, Evolution o KOrganizer) e aggiungi lì il tuo calendario</source>
+        <translation>Install a calendar app (GNOME Calendar, Evolution or KOrganizer) and add your calendar there</translation>
     </message>
     <message>
         <source>OGGI</source>

@@ -36,8 +36,12 @@
         <translation>Nada programado para hoy</translation>
     </message>
     <message>
-        <source>Nessuna app può aprire le impostazioni dei calendari</source>
-        <translation>Ninguna app puede abrir los ajustes de los calendarios</translation>
+        <source>Nessuna app apre le cartelle: i calendari sono in %1</source>
+        <translation>Ninguna app abre carpetas: los calendarios están en %1</translation>
+    </message>
+    <message>
+        <source>Installa un'app di calendario (GNOME Calendar, Evolution o KOrganizer) e aggiungi lì il tuo calendario</source>
+        <translation>Instala una app de calendario (GNOME Calendar, Evolution o KOrganizer) y añade allí tu calendario</translation>
     </message>
     <message>
         <source>OGGI</source>
