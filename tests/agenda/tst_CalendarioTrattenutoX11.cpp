@@ -2,7 +2,7 @@
 // names held by a process that serves nothing: the open calendar tab stands
 // still, costs nothing and asks the store nothing while nothing changes.
 #include "AppRealeX11.h"
-#include "BarraSchede.h"
+#include "pannello/BarraSchede.h"
 #include "BusEds.h"
 #include "TestOutput.h"
 
