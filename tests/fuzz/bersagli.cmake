@@ -23,19 +23,19 @@ halvora_fuzz(calendario DIR agenda SOURCES
   Halvora_V2_0/agenda/ArchivioCalendario.cpp Halvora_V2_0/agenda/ArchivioAgenda.cpp Halvora_V2_0/agenda/VociIcal.cpp
   Halvora_V2_0/agenda/Ical.cpp Halvora_V2_0/agenda/SceltePromemoria.cpp platform/FileIni.cpp platform/SalvataggioSicuro.cpp
   platform/CartellaPrivata.cpp platform/ProgrammiUtente.cpp)
-halvora_fuzz(nomi_vassoio DIR tray SOURCES Halvora_V2_0/tray/PersistenzaVassoio.cpp platform/SalvataggioSicuro.cpp)
+halvora_fuzz(nomi_vassoio DIR tray/drops SOURCES Halvora_V2_0/tray/drops/PersistenzaVassoio.cpp platform/SalvataggioSicuro.cpp)
 # The Word reader and the parts it reads a package with.
-set(lettore_docx Halvora_V2_0/tray/LettoreDocx.cpp Halvora_V2_0/tray/XmlDocx.cpp Halvora_V2_0/tray/ProprietaRun.cpp
-  Halvora_V2_0/tray/ProprietaParagrafo.cpp Halvora_V2_0/tray/StiliDocx.cpp Halvora_V2_0/tray/NumerazioneDocx.cpp
-  Halvora_V2_0/tray/CorpoDocx.cpp)
-halvora_fuzz(rtf DIR tray SOURCES
-  Halvora_V2_0/tray/LettoreRtf.cpp ${lettore_docx} Halvora_V2_0/tray/DocumentoWord.cpp
-  Halvora_V2_0/tray/SegniElenco.cpp)
-halvora_fuzz(docx DIR tray SOURCES ${lettore_docx} Halvora_V2_0/tray/DocumentoWord.cpp
-  Halvora_V2_0/tray/SegniElenco.cpp)
-halvora_fuzz(doc DIR tray SOURCES Halvora_V2_0/tray/word97/CostruttoreDoc.cpp ${lettore_docx}
-  Halvora_V2_0/tray/DocumentoWord.cpp Halvora_V2_0/tray/SegniElenco.cpp)
-halvora_fuzz(codifica DIR tray SOURCES Halvora_V2_0/tray/CodificaTesto.cpp)
+set(lettore_docx Halvora_V2_0/tray/documents/LettoreDocx.cpp Halvora_V2_0/tray/documents/XmlDocx.cpp Halvora_V2_0/tray/documents/ProprietaRun.cpp
+  Halvora_V2_0/tray/documents/ProprietaParagrafo.cpp Halvora_V2_0/tray/documents/StiliDocx.cpp Halvora_V2_0/tray/documents/NumerazioneDocx.cpp
+  Halvora_V2_0/tray/documents/CorpoDocx.cpp)
+halvora_fuzz(rtf DIR tray/documents SOURCES
+  Halvora_V2_0/tray/documents/LettoreRtf.cpp ${lettore_docx} Halvora_V2_0/tray/documents/DocumentoWord.cpp
+  Halvora_V2_0/tray/documents/SegniElenco.cpp)
+halvora_fuzz(docx DIR tray/documents SOURCES ${lettore_docx} Halvora_V2_0/tray/documents/DocumentoWord.cpp
+  Halvora_V2_0/tray/documents/SegniElenco.cpp)
+halvora_fuzz(doc DIR tray/documents SOURCES Halvora_V2_0/tray/documents/word97/CostruttoreDoc.cpp ${lettore_docx}
+  Halvora_V2_0/tray/documents/DocumentoWord.cpp Halvora_V2_0/tray/documents/SegniElenco.cpp)
+halvora_fuzz(codifica DIR tray/documents SOURCES Halvora_V2_0/tray/documents/CodificaTesto.cpp)
 halvora_fuzz(ini DIR platform SOURCES platform/FileIni.cpp)
 halvora_fuzz(impostazioni DIR platform SOURCES platform/UserDefaults.cpp platform/FileIni.cpp
   platform/SalvataggioSicuro.cpp platform/CartellaPrivata.cpp)
