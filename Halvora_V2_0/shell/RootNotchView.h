@@ -127,8 +127,9 @@ signals:
     // Another kind of card hangs under the notch (or none).
     void schedaCambiata();
     void regioneMaterialeCambiata(const QRegion& regione);
-    // Every frame the moving shape will pass through (its bounds, empty at
-    // rest): a window cut at the shape covers them before the first is drawn.
+    // Every frame the opening shape will pass through (its bounds, empty at
+    // rest and closing): a window cut at the shape covers them before the
+    // first is drawn.
     void percorsoCambiato(const QRect& percorso);
 
 protected:

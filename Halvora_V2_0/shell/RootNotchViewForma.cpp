@@ -153,7 +153,9 @@ void RootNotchView::aggiornaTacca()
     for (const QRectF& r : percorso(larghezza_, altezza_, apertura_, false))
         tela |= r;
     tela_ = tela.toAlignedRect();
-    emit percorsoCambiato(tela.united(rettangoloTacca()).toAlignedRect());
+    // Only a notch that opens or changes size open: a closing one gives back
+    // what it leaves at once, for the window beneath to take its clicks.
+    emit percorsoCambiato(apertura > 0 ? tela.united(rettangoloTacca()).toAlignedRect() : QRect());
     anticipaForme();
 }
 

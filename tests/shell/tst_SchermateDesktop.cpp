@@ -153,12 +153,13 @@ private slots:
         avviso.setProcessEnvironment(app.processEnvironment());
         avviso.start(QStringLiteral(HALVORA_ESEGUIBILE),
                      {QStringLiteral("halvora://attivita?titolo=Backup%20completato%20sul%20disco%20esterno"
-                                     "&dettaglio=Documenti&simbolo=checkmark.circle.fill&durata=10")});
+                                     "&dettaglio=Documenti&simbolo=checkmark.circle.fill&durata=3")});
         QVERIFY(avviso.waitForFinished(kAttesa));
         QVERIFY(righe->aspetta(QStringLiteral("scheda attivita"), kAttesa));
         const QImage notizia = foto(nome(QStringLiteral("avviso")));
         if (suWayland() && !movimentato)
             angoliPuliti(notizia, QRect(960 - 90, 40, 180, 46));
+        QVERIFY(righe->aspetta(QStringLiteral("scheda nessuna"), kAttesa));
 
         // Every tab, opened by the pointer and chosen by a click.
         muovi(960, 10);
