@@ -5,6 +5,7 @@
 #include "PulsanteSimbolo.h"
 #include "StileVoce.h"
 #include "VoiceManager.h"
+#include "X11SorgenteTrascinamento.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -275,6 +276,8 @@ void MemoRowView::avviaTrascinamento()
     auto* drag = new QDrag(this);
     drag->setMimeData(dati);
     drag->setPixmap(grab().scaledToWidth(qMin(width(), 260), Qt::SmoothTransformation));
+    // Native programs ask for the data while the drag still moves.
+    const X11SorgenteTrascinamento sorgente(*dati);
     drag->exec(Qt::CopyAction);
 }
 

@@ -2,6 +2,7 @@
 
 #include "X11Connessione.h"
 #include "X11Finestra.h"
+#include "X11TrascinamentoEntrante.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -81,9 +82,35 @@ X11Puntatore::X11Puntatore(QObject* parent) : Puntatore(parent)
     sondaggio_->setInterval(kPassoSondaggioMs);
     sondaggio_->setTimerType(Qt::PreciseTimer);
     connect(sondaggio_, &QTimer::timeout, this, &X11Puntatore::sonda);
+    entrante_ = new X11TrascinamentoEntrante(this);
+    connect(entrante_, &X11TrascinamentoEntrante::sopra, this, &X11Puntatore::trascinamentoSopra);
+    connect(entrante_, &X11TrascinamentoEntrante::finito, this, &X11Puntatore::trascinamentoFinito);
     daUltimoMoto_.start();
     aggiornaSondaggio();
     ultimo_ = stato();
+}
+
+void X11Puntatore::trascinamentoSopra()
+{
+    alRilascio_ = false;
+    fuoriVista_ = false;
+    const StatoPuntatore s = stato();
+    const bool mosso = s.posizione != ultimo_.posizione || !ultimo_.pulsantePremuto || ultimo_.fuoriVista;
+    ultimo_ = s;
+    if (mosso)
+        daUltimoMoto_.restart();
+    annuncia(mosso, false);
+}
+
+void X11Puntatore::trascinamentoFinito(bool lasciato)
+{
+    alRilascio_ = lasciato;
+    // Gone into a window that is not ours: under XWayland, perhaps a native one.
+    if (!lasciato && xwayland_)
+        fuoriVista_ = true;
+    const StatoPuntatore s = stato();
+    ultimo_ = s;
+    annuncia(true, false);
 }
 
 X11Puntatore::~X11Puntatore()
@@ -96,6 +123,10 @@ StatoPuntatore X11Puntatore::stato() const
 {
     if (!conn_)
         return {};
+    if (entrante_ && (entrante_->inCorso() || alRilascio_)) {
+        const double dpr = rapportoPixel();
+        return {QPointF(entrante_->posizione()) / dpr, entrante_->inCorso(), false};
+    }
     // Those told of a move ask where the pointer is: the position just read
     // serves them all, unless a nested event loop has run since.
     if (livelloAnnuncio_ == QThread::currentThread()->loopLevel())
@@ -212,6 +243,8 @@ void X11Puntatore::leggiEventi()
         }
         std::free(e);
     }
+    if (mosso || sullaFinestra)
+        alRilascio_ = false;
     if (daAssoluto && sondaUscita_)
         sondaUscita_->start();
     if (X11Connessione::lasciaSeCaduta(conn_, notifier_))

@@ -8,6 +8,7 @@
 struct xcb_connection_t;
 class QSocketNotifier;
 class QTimer;
+class X11TrascinamentoEntrante;
 
 // The pointer through XInput2 raw events on the root window (they reach us
 // whatever window has the pointer or a grab), read with one query per batch
@@ -22,6 +23,9 @@ class QTimer;
 // relative motion: after motion from an absolute device (a tablet, a
 // virtual machine's pointer, a remote desktop), a probe of no motion on its
 // relative device makes it tell.
+// A drag begun in a native window moves no X pointer: while its messages
+// reach our windows, the pointer is where they say, its button down, and
+// after a drop it stays there until the server tells of it again.
 class X11Puntatore final : public Puntatore {
     Q_OBJECT
 public:
@@ -47,6 +51,8 @@ private:
     // A motion of nothing on XWayland's relative device: it tells of a
     // leaving it kept to itself, and changes nothing otherwise.
     void sondaUscita();
+    void trascinamentoSopra();
+    void trascinamentoFinito(bool lasciato);
 
     xcb_connection_t* conn_ = nullptr;
     uint32_t root_ = 0;
@@ -62,5 +68,7 @@ private:
     uint16_t assoluto_ = 0, relativo_ = 0; // XWayland's pointer devices
     QTimer* sondaUscita_ = nullptr;
     mutable bool letturaInCoda_ = false;
+    X11TrascinamentoEntrante* entrante_ = nullptr;
+    bool alRilascio_ = false; // a drag was dropped on us; the server has said nothing since
     int livelloAnnuncio_ = -1; // the event loop level an announcement runs at, -1 outside one
 };

@@ -40,6 +40,11 @@ public:
         QThread::msleep(50);
         return pulsante(false) && premuto;
     }
+    // The left button held down and let go, apart: a drag between them.
+    bool premi() { return pulsante(true); }
+    bool rilascia() { return pulsante(false); }
+    // From where the pointer is now.
+    bool sposta(double dx, double dy) { return relativo(dx, dy); }
     // Presses the keysyms in order and releases them the other way round.
     bool tasti(const QList<uint>& simboli)
     {

@@ -5,10 +5,13 @@
 #include "ManoGnome.h"
 #include "TestOutput.h"
 
+#include <QDirIterator>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -167,6 +170,90 @@ private slots:
         schermata(QStringLiteral("gnome-banner"));
         QVERIFY(aspetta(QStringLiteral("banner no")));
         QTRY_VERIFY_WITH_TIMEOUT(!finestrePannello().isEmpty(), kAttesa);
+    }
+
+    // A file dragged from a native GTK window, as Nautilus drags one, opens
+    // the closed strip and lands in the tray: the X server sees no pointer
+    // then, only the drag's messages the Shell sends the strip.
+    void aNativeDragOpensTheStripAndLandsInTheTray()
+    {
+        QTemporaryDir dir;
+        const QString foto = dir.filePath(QStringLiteral("foto nativa.png"));
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(foto));
+        QProcess sorgente;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+        sorgente.setProcessEnvironment(env);
+        sorgente.start(QStringLiteral(HALVORA_TRASCINA_GTK), {QStringLiteral("0"), QStringLiteral("0"), foto,
+                                                             QStringLiteral("piena")});
+        QVERIFY(AppRealeX11::Righe(sorgente).aspetta(QStringLiteral("pronta"), kAttesa));
+        QTest::qWait(1000); // maximized, it settles over the other window
+        QVERIFY(mano.muovi({960, 700}) && mano.premi());
+        // Up to the strip as a hand moves, and held there.
+        for (int passo = 0; passo < 46; ++passo) {
+            QVERIFY(mano.sposta(0, -15));
+            QTest::qWait(30);
+        }
+        const bool aperta = aspetta(QStringLiteral("stato aperta"));
+        schermata(QStringLiteral("gnome-trascinamento-nativo"));
+        for (int passo = 0; passo < 12; ++passo) {
+            QVERIFY(mano.sposta(0, 20));
+            QTest::qWait(30);
+        }
+        QVERIFY(mano.rilascia());
+        QVERIFY(aperta);
+        const auto lasciata = [&] {
+            QDirIterator it(casa.filePath(QStringLiteral("data/Halvora/Halvora/Documents/Tray")),
+                            {QStringLiteral("foto nativa.png")}, QDir::Files, QDirIterator::Subdirectories);
+            return it.hasNext();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lasciata(), kAttesa);
+        sorgente.kill();
+        sorgente.waitForFinished(kAttesa);
+    }
+
+    // A tray file dragged onto a native GTK 4 window, which reads the files
+    // while the drag still moves as Nautilus does (it crashed on the empty
+    // list it was given), reaches it as the tray's own copy; the tray keeps
+    // its count.
+    void aTrayFileReachesANativeGtk4WindowWhileTheDragMoves()
+    {
+        const QString vassoio = casa.filePath(QStringLiteral("data/Halvora/Halvora/Documents/Tray"));
+        const auto contati = [&] {
+            int n = 0;
+            for (QDirIterator it(vassoio, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+                ++n;
+            return n;
+        };
+        const int prima = contati();
+        QVERIFY(prima > 0);
+        QProcess bersaglio;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+        bersaglio.setProcessEnvironment(env);
+        bersaglio.start(QStringLiteral(HALVORA_BERSAGLIO_GTK4));
+        QByteArray detto;
+        QTRY_VERIFY_WITH_TIMEOUT((detto += bersaglio.readAllStandardOutput()).contains("pronta"), kAttesa);
+        QTest::qWait(1000); // maximized, it settles over the other windows
+        // Open by hover, then the first row, under the top bar, out onto it.
+        QVERIFY(mano.muovi({960, 40}));
+        QVERIFY(aspetta(QStringLiteral("stato aperta")));
+        QTest::qWait(1200); // the spring settles
+        QVERIFY(mano.sposta(-60, 140) && mano.premi());
+        for (int passo = 0; passo < 20; ++passo) {
+            QVERIFY(mano.sposta(-20, 20));
+            QTest::qWait(40);
+        }
+        QTest::qWait(500);
+        QVERIFY(mano.rilascia());
+        QTRY_VERIFY_WITH_TIMEOUT((detto += bersaglio.readAllStandardOutput()).contains("\nlasciati "), kAttesa);
+        QVERIFY2(detto.contains("\nin volo 1\n"), detto.constData());
+        const QString uri = QString::fromUtf8(detto.mid(detto.indexOf("\nlasciati ") + 10).split('\n').first());
+        const QString copia = QUrl(uri).toLocalFile();
+        QVERIFY2(copia.startsWith(vassoio) && QFileInfo::exists(copia), qPrintable(uri));
+        QCOMPARE(contati(), prima);
+        bersaglio.kill();
+        bersaglio.waitForFinished(kAttesa);
     }
 
     void cleanupTestCase()

@@ -3,6 +3,7 @@
 #include "Colori.h"
 #include "NotificheApp.h"
 #include "TrayDisegno.h"
+#include "X11SorgenteTrascinamento.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -234,7 +235,10 @@ void RigaFileVassoio::trascina()
     dati->setText(file_.toLocalFile());
     drag->setMimeData(dati);
     drag->setPixmap(icona_.pixmap(32, 32));
-    drag->exec(Qt::CopyAction);
+    {
+        const X11SorgenteTrascinamento sorgente(*dati);
+        drag->exec(Qt::CopyAction);
+    }
     // Qt keeps the drag icon's window, hidden, until the next drag: its
     // native window goes now, so none is left behind on the display.
     for (QWindow* w : QGuiApplication::topLevelWindows())

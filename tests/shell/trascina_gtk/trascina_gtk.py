@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # A GTK 3 window standing in for a GTK file manager in the drag tests:
-#   trascina_gtk.py X Y [FILE]
-# shows a 300x300 window at X, Y and prints "pronta". It takes drops of
+#   trascina_gtk.py X Y [FILE [piena]]
+# shows a 300x300 window at X, Y (maximized with "piena": a native Wayland
+# window cannot place itself) and prints "pronta". It takes drops of
 # files, printing "offerti <types>" and "uri <uris>" for each. With FILE, a
 # press on it drags that file as a URL list, as Nautilus offers it, and
 # prints "finito" at the end, after "annullato" when no one took it.
@@ -35,6 +36,8 @@ def main():
         finestra.connect('drag-failed', lambda *_: print('annullato', flush=True))
     finestra.connect('map-event', lambda *_: print('pronta', flush=True))
     finestra.connect('destroy', Gtk.main_quit)
+    if len(sys.argv) > 4 and sys.argv[4] == 'piena':
+        finestra.maximize()
     finestra.show_all()
     Gtk.main()
 
