@@ -1,24 +1,23 @@
 #include "DropManager.h"
 
 #include "CartellaPrivata.h"
+#include "IngestioneRilascio.h"
 #include "InvioVicino.h"
 #include "NomeLibero.h"
 #include "OperazioniVassoio.h"
 #include "PersistenzaVassoio.h"
 #include "SalvataggioSicuro.h"
+#include "SulThreadGui.h"
 #include "TipiVassoio.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QThread>
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
-#include <atomic>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,57 +29,6 @@ namespace {
 QUrl standardizza(const QUrl& u)
 {
     return u.isLocalFile() ? QUrl::fromLocalFile(QDir::cleanPath(u.toLocalFile())) : u;
-}
-
-// Wraps a provider's answer: it is taken once, and handled on the GUI
-// thread while the manager still exists.
-template <typename T>
-std::function<void(T)> sulThreadGui(QPointer<DropManager> dm, std::function<void(T)> poi)
-{
-    auto risposto = std::make_shared<std::atomic_bool>(false);
-    return [dm, poi = std::move(poi), risposto](T valore) {
-        if (risposto->exchange(true) || !dm)
-            return;
-        QMetaObject::invokeMethod(
-            dm.data(), [poi, valore = std::move(valore)] { poi(valore); }, Qt::QueuedConnection);
-    };
-}
-
-std::optional<QUrl> comeURL(const QVariant& v)
-{
-    QUrl u;
-    if (v.typeId() == QMetaType::QUrl)
-        u = v.toUrl();
-    else if (v.typeId() == QMetaType::QByteArray)
-        u = QUrl::fromEncoded(v.toByteArray().trimmed());
-    else if (v.typeId() == QMetaType::QString)
-        u = QUrl(v.toString());
-    if (!u.isValid() || u.isEmpty())
-        return std::nullopt;
-    return u;
-}
-
-std::optional<QString> comeTesto(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
-    if (v.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8(v.toByteArray());
-    if (utf8.hasError())
-        return std::nullopt;
-    return s;
-}
-
-// Image bytes, or a local image file; decoded on the worker.
-QImage comeImmagine(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QByteArray)
-        return QImage::fromData(v.toByteArray());
-    if (v.typeId() == QMetaType::QUrl && v.toUrl().isLocalFile())
-        return QImage(v.toUrl().toLocalFile());
-    return {};
 }
 
 // The rows' order is written down at most this often while they change.
@@ -162,158 +110,6 @@ void DropManager::ripulisciAvanzi(const QString& tray)
         if (a.destinazione == fileOrdine(tray))
             QFile::remove(a.percorso);
 }
-
-// What a writer made of one item: the new file, or the reason it could not.
-struct DropManager::Scritto {
-    std::optional<QString> file;
-    std::optional<SalvataggioSicuro::Errore> errore;
-};
-
-// One drop, walked provider by provider: each is loaded, written and
-// listed before the next is looked at, so the list follows drop order.
-class DropManager::Ingestione : public std::enable_shared_from_this<Ingestione> {
-public:
-    using Tipo = FornitoreElemento::Tipo;
-
-    Ingestione(DropManager* dm, Fornitori fornitori, std::function<void()> fatto)
-        : dm_(dm), fornitori_(std::move(fornitori)), fatto_(std::move(fatto))
-    {
-    }
-
-    void prossimo()
-    {
-        if (!dm_)
-            return;
-        if (++indice_ >= fornitori_.size()) {
-            if (nonRiusciti_ > 0)
-                emit dm_->rilascioNonRiuscito(nonRiusciti_, motivo_);
-            if (fatto_)
-                fatto_();
-            return;
-        }
-        if (corrente().conforme(Tipo::fileURL))
-            caricaURL(Tipo::fileURL, [self = shared_from_this()](std::optional<QUrl> u) { self->dopoURLFile(u); });
-        else
-            dopoURLFile(std::nullopt);
-    }
-
-private:
-    FornitoreElemento& corrente() { return *fornitori_.at(indice_); }
-
-    void caricaURL(Tipo tipo, std::function<void(std::optional<QUrl>)> poi)
-    {
-        corrente().caricaElemento(tipo, sulThreadGui<QVariant>(dm_, [poi](QVariant v) { poi(comeURL(v)); }));
-    }
-
-    void dopoURLFile(std::optional<QUrl> url)
-    {
-        if (!url && corrente().conforme(Tipo::url))
-            caricaURL(Tipo::url, [self = shared_from_this()](std::optional<QUrl> u) { self->dopoURL(u); });
-        else
-            dopoURL(url);
-    }
-
-    // A representation of the first registered format comes before the
-    // URL's copy, the text and the image.
-    void dopoURL(std::optional<QUrl> url)
-    {
-        const QStringList tipi = corrente().tipiRegistrati();
-        if (tipi.isEmpty()) {
-            dopoRappresentazione(url, Scritto{});
-            return;
-        }
-        const QString nome = corrente().nomeSuggerito().value_or(QString());
-        auto poi = sulThreadGui<Scritto>(
-            dm_, [self = shared_from_this(), url](Scritto scritto) { self->dopoRappresentazione(url, scritto); });
-        // The copy happens while the provider's temporary file still exists.
-        corrente().caricaRappresentazione(tipi.first(), [nome, poi](std::optional<QString> temporaneo) {
-            Scritto s;
-            if (temporaneo) {
-                SalvataggioSicuro::Errore errore;
-                s.file = PersistenzaVassoio::persistRappresentazione(*temporaneo, nome, DropManager::trayFolder(), &errore);
-                if (!s.file && errore.codice)
-                    s.errore = errore;
-            }
-            poi(s);
-        });
-    }
-
-    void dopoRappresentazione(std::optional<QUrl> url, const Scritto& scritto)
-    {
-        // A representation that could not be written for want of room is
-        // told, not tried again as text or as an image.
-        if (scritto.file || scritto.errore)
-            return fine(scritto);
-        if (url) {
-            const QUrl u = *url;
-            if (u.isLocalFile())
-                dm_->inBackground([u](auto* e) { return PersistenzaVassoio::persistFileURL(u, DropManager::trayFolder(), e); },
-                                  fineCon());
-            else
-                dm_->inBackground([u](auto* e) { return PersistenzaVassoio::persistWebLink(u, DropManager::trayFolder(), e); },
-                                  fineCon());
-            return;
-        }
-        if (corrente().conforme(Tipo::testo)) {
-            corrente().caricaElemento(
-                Tipo::testo, sulThreadGui<QVariant>(dm_, [self = shared_from_this()](QVariant v) { self->dopoTesto(v); }));
-            return;
-        }
-        dopoTesto(QVariant());
-    }
-
-
-    void dopoTesto(const QVariant& v)
-    {
-        if (const auto testo = comeTesto(v)) {
-            const QString s = *testo;
-            if (const auto link = PersistenzaVassoio::webURL(s))
-                dm_->inBackground(
-                    [l = *link](auto* e) { return PersistenzaVassoio::persistWebLink(l, DropManager::trayFolder(), e); },
-                    fineCon());
-            else
-                dm_->inBackground(
-                    [s](auto* e) { return PersistenzaVassoio::persistTesto(s, DropManager::trayFolder(), e); }, fineCon());
-            return;
-        }
-        if (!corrente().conforme(Tipo::immagine))
-            return fine(Scritto{});
-        corrente().caricaElemento(Tipo::immagine,
-                                  sulThreadGui<QVariant>(dm_, [self = shared_from_this()](QVariant dati) {
-                                      self->dm_->inBackground(
-                                          [dati](auto* e) {
-                                              const QImage img = comeImmagine(dati);
-                                              if (img.isNull())
-                                                  return std::optional<QString>();
-                                              return PersistenzaVassoio::persistImage(img, DropManager::trayFolder(), e);
-                                          },
-                                          self->fineCon());
-                                  }));
-    }
-
-    std::function<void(Scritto)> fineCon()
-    {
-        return [self = shared_from_this()](const Scritto& s) { self->fine(s); };
-    }
-
-    void fine(const Scritto& scritto)
-    {
-        if (!dm_)
-            return;
-        if (scritto.file)
-            dm_->addToTray(QUrl::fromLocalFile(*scritto.file));
-        else if (scritto.errore && nonRiusciti_++ == 0)
-            motivo_ = scritto.errore->testo();
-        prossimo();
-    }
-
-    QPointer<DropManager> dm_;
-    Fornitori fornitori_;
-    std::function<void()> fatto_;
-    qsizetype indice_ = -1;
-    int nonRiusciti_ = 0; // items that could not be written
-    QString motivo_;      // why the first of them could not
-};
 
 DropManager::DropManager(InvioVicino& invio, std::unique_ptr<CatturaSchermo> cattura, QObject* parent)
     : QObject(parent), invio_(invio), cattura_(std::move(cattura))
@@ -522,21 +318,7 @@ QVariantList DropManager::sharingItems(const QList<QUrl>& files)
 
 void DropManager::handleProviderDrop(const Fornitori& fornitori, std::function<void()> fatto)
 {
-    std::make_shared<Ingestione>(this, fornitori, std::move(fatto))->prossimo();
-}
-
-void DropManager::inBackground(std::function<std::optional<QString>(SalvataggioSicuro::Errore*)> lavoro,
-                               std::function<void(Scritto)> poi)
-{
-    auto risposta = sulThreadGui<Scritto>(this, std::move(poi));
-    lavoro_.start([lavoro = std::move(lavoro), risposta] {
-        Scritto s;
-        SalvataggioSicuro::Errore errore;
-        s.file = lavoro(&errore);
-        if (!s.file && errore.codice)
-            s.errore = errore;
-        risposta(s);
-    });
+    IngestioneRilascio::avvia(*this, lavoro_, fornitori, std::move(fatto));
 }
 
 QStringList DropManager::esistenti(const QList<QUrl>& files)

@@ -18,9 +18,6 @@
 #include <optional>
 
 class InvioVicino;
-namespace SalvataggioSicuro {
-struct Errore;
-}
 
 // The tray's store: which files the tray shows (in order of arrival, each
 // once) and where tray files live. A tray file lives as long as its row:
@@ -161,13 +158,6 @@ signals:
     void statoCatturaChanged();
 
 private:
-    class Ingestione;
-    friend class Ingestione;
-    struct Scritto;
-
-    // Runs a writer on the worker and hands its result to `poi` on the GUI thread.
-    void inBackground(std::function<std::optional<QString>(SalvataggioSicuro::Errore*)> lavoro,
-                      std::function<void(Scritto)> poi);
     static QStringList esistenti(const QList<QUrl>& files);
     // Moves the copies of rows that went to the trash, on the worker.
     void cestina(const QList<QUrl>& files);

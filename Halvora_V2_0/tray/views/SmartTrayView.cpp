@@ -4,18 +4,16 @@
 #include "Colori.h"
 #include "DropManager.h"
 #include "FornitoreMime.h"
-#include "Pasteboard.h"
+#include "IntestazioneVassoio.h"
 #include "ElencoProgressivo.h"
 #include "RigaFileVassoio.h"
-#include "SchedaChiusa.h"
 #include "StatoConversione.h"
+#include "TendinaConversione.h"
 #include "TipiVassoio.h"
 #include "TrayDisegno.h"
 
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,11 +27,6 @@ namespace {
 // How long a quick run of tray changes holds back the question about sending.
 constexpr int kAttesaDomandaInvioMs = 250;
 
-constexpr int kAltezzaIntestazione = 24;
-constexpr int kSottoIntestazione = 8;
-constexpr int kSpaziatura = 6;
-constexpr int kBottone = 22;
-
 struct BottoneCattura {
     SmartTrayView::Controllo controllo;
     ScreenshotMode modo;
@@ -43,8 +36,6 @@ constexpr BottoneCattura kBottoniCattura[] = {
     {SmartTrayView::Controllo::area, ScreenshotMode::area},
     {SmartTrayView::Controllo::finestra, ScreenshotMode::window},
 };
-
-using TrayDisegno::carattere;
 
 // The blue dashed outline over a non-empty tray while a drag hovers it.
 class EvidenzaRilascio final : public QWidget {
@@ -72,8 +63,6 @@ QList<QUrl> filtra(const QList<QUrl>& files, bool (*prova)(const QString&))
     return scelti;
 }
 
-QString testoConverti() { return QCoreApplication::translate("Halvora", "Converti"); }
-
 // The tray's own files coming back (a drag out that ended over the panel)
 // would only be listed twice.
 bool soloDalVassoio(const QMimeData& dati)
@@ -97,6 +86,9 @@ bool accettabile(const QMimeData* dati)
     return false;
 }
 
+static_assert(int(SmartTrayView::Controllo::chip) == int(IntestazioneVassoio::Controllo::chip)
+              && int(SmartTrayView::Controllo::svuota) == int(IntestazioneVassoio::Controllo::svuota));
+
 } // namespace
 
 SmartTrayView::SmartTrayView(DropManager& dropManager, QWidget* parent)
@@ -106,7 +98,8 @@ SmartTrayView::SmartTrayView(DropManager& dropManager, QWidget* parent)
       elenco_(new QWidget),
       colonna_(new QVBoxLayout(elenco_)),
       evidenza_(new EvidenzaRilascio(this)),
-      statoConversione_(new StatoConversione(dropManager, this))
+      statoConversione_(new StatoConversione(dropManager, this)),
+      tendina_(std::make_unique<TendinaConversione>(dropManager, richiami_, *this))
 {
     setAcceptDrops(true);
     colonna_->setContentsMargins(0, 0, 0, 0);
@@ -144,15 +137,11 @@ SmartTrayView::SmartTrayView(DropManager& dropManager, QWidget* parent)
     aggiornaStatoVassoio();
 }
 
-SmartTrayView::~SmartTrayView()
-{
-    if (menuConversione_)
-        menuConversione_->hide();
-}
+SmartTrayView::~SmartTrayView() = default;
 
 QRect SmartTrayView::areaFile() const
 {
-    const int cima = kAltezzaIntestazione + kSottoIntestazione;
+    const int cima = IntestazioneVassoio::kAltezza + IntestazioneVassoio::kSotto;
     return QRect(0, cima, width(), qMax(0, height() - cima - altezzaBarra()));
 }
 
@@ -223,56 +212,14 @@ QList<MenuConversione::Sezione> SmartTrayView::sezioniConversione() const
     return MenuConversione::sezioni({fileInteressati(), immaginiInteressate(), pdfInteressati(), documentiInteressati()});
 }
 
-void SmartTrayView::converti(const MenuConversione::Voce& voce)
-{
-    const Richiami r = richiami_;
-    const OperazioneVassoio op = voce.operazione;
-    dropManager_.esegui(
-        op, voce.file,
-        [r, op](const DropManager::EsitoConversione& esito) {
-            // The text is copied whether or not it could be saved as a file.
-            if (op == OperazioneVassoio::estraiTesto && !esito.testo.isEmpty() && r.appunti)
-                r.appunti->setString(esito.testo);
-            const auto titolo = MenuConversione::titoloEsito(op, esito.file.size(), !esito.testo.isEmpty());
-            if (titolo && r.onConversioneCompletata)
-                r.onConversioneCompletata(*titolo, esito.file.first());
-        },
-        voce.conversione);
-}
+void SmartTrayView::converti(const MenuConversione::Voce& voce) { tendina_->converti(voce); }
 
 QMenu* SmartTrayView::apriMenuConversione()
 {
     const QRect controllo = rettangolo(Controllo::converti);
     if (controllo.isEmpty())
         return nullptr;
-    if (menuConversione_)
-        menuConversione_->close();
-    auto* menu = new QMenu(this);
-    menuConversione_ = menu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral(
-        "QMenu { background: #2a2a2c; color: white; border: 1px solid #3a3a3c; border-radius: 8px; padding: 4px; }"
-        "QMenu::item { padding: 4px 16px; border-radius: 4px; }"
-        "QMenu::item:selected { background: rgb(88, 86, 214); }"
-        "QMenu::item:disabled { color: rgba(255, 255, 255, 128); font-weight: bold; }"
-        "QMenu::separator { height: 1px; background: #3a3a3c; margin: 4px 8px; }"));
-    bool prima = true;
-    for (const MenuConversione::Sezione& sezione : sezioniConversione()) {
-        if (!prima)
-            menu->addSeparator();
-        prima = false;
-        // A plain text header, as the style may draw no section titles.
-        menu->addAction(sezione.titolo)->setEnabled(false);
-        for (const MenuConversione::Voce& voce : sezione.voci)
-            connect(menu->addAction(voce.etichetta), &QAction::triggered, this, [this, voce] { converti(voce); });
-    }
-    const Richiami r = richiami_;
-    if (r.onMenuConversione) {
-        r.onMenuConversione(true);
-        connect(menu, &QMenu::aboutToHide, this, [r] { r.onMenuConversione(false); });
-    }
-    menu->popup(mapToGlobal(controllo.bottomLeft() + QPoint(0, 2)));
-    return menu;
+    return tendina_->apri(sezioniConversione(), mapToGlobal(controllo.bottomLeft() + QPoint(0, 2)));
 }
 
 void SmartTrayView::alternaSelezione(const QUrl& file)
@@ -444,39 +391,21 @@ void SmartTrayView::aggiornaRighe()
     update();
 }
 
-QString SmartTrayView::testoChip() const { return tr("%n selezionati", nullptr, int(selezionati_.size())); }
+QString SmartTrayView::testoChip() const { return IntestazioneVassoio::testoChip(int(selezionati_.size())); }
+
+IntestazioneVassoio::Stato SmartTrayView::statoIntestazione() const
+{
+    return {.pieno = !dropManager_.draggedFiles().isEmpty(),
+            .invioDisponibile = airDropDisponibile_,
+            .selezionati = int(selezionati_.size())};
+}
 
 QRect SmartTrayView::rettangolo(Controllo controllo) const
 {
     if (const auto modo = modoDi(controllo))
         return statoBarra().possibili.isEmpty() ? QRect() : BarraScreenshotVassoio::bottone(*modo, font(), size());
-    const bool pieno = !dropManager_.draggedFiles().isEmpty();
-    const int cy = kAltezzaIntestazione / 2;
-    QRect svuota(width() - kBottone, cy - kBottone / 2, kBottone, kBottone);
-    QRect invio = svuota.translated(-kBottone - kSpaziatura, 0);
-    const int fineConverti = (airDropDisponibile_ ? invio.left() : svuota.left()) - kSpaziatura;
-    const QFontMetrics fmConverti(carattere(font(), 11, QFont::DemiBold));
-    const int largoConverti = 11 + 4 + fmConverti.horizontalAdvance(testoConverti());
-    const QRect converti(fineConverti - largoConverti, 0, largoConverti, kAltezzaIntestazione);
-    const int finePrima = (pieno ? converti.left() : width()) - kSpaziatura;
-    switch (controllo) {
-    case Controllo::converti:
-        return pieno ? converti : QRect();
-    case Controllo::svuota:
-        return pieno ? svuota : QRect();
-    case Controllo::invio:
-        return pieno && airDropDisponibile_ ? invio : QRect();
-    case Controllo::chip: {
-        if (selezionati_.isEmpty())
-            return {};
-        const QFontMetrics fm(carattere(font(), 11, QFont::DemiBold));
-        const int larghezza = 8 + fm.horizontalAdvance(testoChip()) + 4 + 11 + 8;
-        const int altezza = fm.height() + 6;
-        return QRect(finePrima - larghezza, cy - altezza / 2, larghezza, altezza);
-    }
-    default:
-        return {};
-    }
+    return IntestazioneVassoio::rettangolo(IntestazioneVassoio::Controllo(int(controllo)), font(), width(),
+                                           statoIntestazione());
 }
 
 std::optional<SmartTrayView::Controllo> SmartTrayView::controlloIn(const QPoint& punto) const
@@ -560,46 +489,10 @@ void SmartTrayView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    disegnaIntestazione(p);
+    IntestazioneVassoio::disegna(p, font(), width(), statoIntestazione());
     if (dropManager_.draggedFiles().isEmpty())
         disegnaZonaVuota(p);
     BarraScreenshotVassoio::disegna(p, font(), size(), statoBarra());
-}
-
-void SmartTrayView::disegnaIntestazione(QPainter& p)
-{
-    const int cy = kAltezzaIntestazione / 2;
-    TrayDisegno::simbolo(p, QStringLiteral("tray.fill"), QRectF(0, cy - 6, 12, 12), 11, Colori::blu());
-    p.setFont(carattere(font(), 16, QFont::Bold, 2));
-    p.setPen(TrayDisegno::secondario());
-    p.drawText(QRect(12 + 4, 0, width() / 2, kAltezzaIntestazione), Qt::AlignVCenter | Qt::AlignLeft,
-               tr("SMART TRAY"));
-
-    if (const QRect chip = rettangolo(Controllo::chip); !chip.isEmpty()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(TrayDisegno::conOpacita(Colori::accento(), 0.12));
-        p.drawRoundedRect(chip, chip.height() / 2.0, chip.height() / 2.0);
-        p.setFont(carattere(font(), 11, QFont::DemiBold));
-        const QColor colore =
-            AspettoScheda::leggibileSulPannello(Colori::accento(), 0, TrayDisegno::conOpacita(Colori::accento(), 0.12));
-        p.setPen(colore);
-        const QRect testo = chip.adjusted(8, 0, -(8 + 11 + 4), 0);
-        p.drawText(testo, Qt::AlignVCenter | Qt::AlignLeft, testoChip());
-        TrayDisegno::simbolo(p, QStringLiteral("xmark.circle.fill"),
-                             QRectF(testo.right() + 4, chip.top(), 11, chip.height()), 11, colore);
-    }
-    if (const QRect r = rettangolo(Controllo::converti); !r.isEmpty()) {
-        const QColor colore = TrayDisegno::secondario();
-        TrayDisegno::simbolo(p, QStringLiteral("wand.and.rays"), QRectF(r.left(), r.center().y() - 6, 11, 12), 11,
-                             colore);
-        p.setFont(carattere(font(), 11, QFont::DemiBold));
-        p.setPen(colore);
-        p.drawText(r.adjusted(11 + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, testoConverti());
-    }
-    if (const QRect r = rettangolo(Controllo::invio); !r.isEmpty())
-        TrayDisegno::simbolo(p, QStringLiteral("square.and.arrow.up"), r, 14, TrayDisegno::secondario());
-    if (const QRect r = rettangolo(Controllo::svuota); !r.isEmpty())
-        TrayDisegno::simbolo(p, QStringLiteral("trash"), r, 14, TrayDisegno::secondario());
 }
 
 void SmartTrayView::disegnaZonaVuota(QPainter& p)
@@ -611,7 +504,7 @@ void SmartTrayView::disegnaZonaVuota(QPainter& p)
         p.drawRoundedRect(QRectF(zona).adjusted(1, 1, -1, -1), 16, 16);
     }
     TrayDisegno::bordoTratteggiato(p, zona, TrayDisegno::secondario(0.5));
-    const QFont f = carattere(font(), 13, QFont::DemiBold);
+    const QFont f = TrayDisegno::carattere(font(), 13, QFont::DemiBold);
     const QRect interno = zona.adjusted(24, 24, -24, -24);
     const int altezzaTesto = QFontMetrics(f).boundingRect(interno, Qt::AlignHCenter | Qt::TextWordWrap,
                                                          tr("Trascina qui file, link o immagini")).height();

@@ -2,24 +2,26 @@
 
 #include "BarraScreenshotVassoio.h"
 #include "ContrattoCattura.h"
+#include "IntestazioneVassoio.h"
 #include "MenuConversione.h"
+#include "RichiamiVassoio.h"
 #include "RigaFileVassoio.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DropManager;
 class ElencoProgressivo;
-class Pasteboard;
 class QMenu;
 class QScrollArea;
 class QVBoxLayout;
+class TendinaConversione;
 
 // The content of the tray tab: a header with the title, the selection
 // chip, the conversion menu, the share button and the empty-tray button, then the tray's
@@ -29,25 +31,10 @@ class QVBoxLayout;
 class SmartTrayView : public QWidget {
     Q_OBJECT
 public:
+    // The header's controls first, in the header's order.
     enum class Controllo { chip, converti, invio, svuota, intero, area, finestra };
 
-    // What the shell is told of a screenshot or a conversion; an empty
-    // entry is skipped. They are copied into each capture and conversion,
-    // which may outlive the tab.
-    struct Richiami {
-        // Just before the capture: the notch gets out of the way.
-        std::function<void()> onRequestHideNotch;
-        // The picture kept in the tray (told after onCatturaTerminata).
-        std::function<void(const QUrl&)> onCatturaCompletata;
-        // The attempt is over, whatever came of it.
-        std::function<void()> onCatturaTerminata;
-        // A conversion produced something: the title to show and its first file.
-        std::function<void(const QString&, const QUrl&)> onConversioneCompletata = {};
-        // The conversion menu opened (true) or closed: the notch stays open meanwhile.
-        std::function<void(bool)> onMenuConversione = {};
-        // Where recognised text is copied; it must outlive every conversion.
-        Pasteboard* appunti = nullptr;
-    };
+    using Richiami = RichiamiVassoio;
 
     explicit SmartTrayView(DropManager& dropManager, QWidget* parent = nullptr);
     // An open conversion menu closes with the tab, releasing the notch.
@@ -129,7 +116,7 @@ private:
     void setDropTargeted(bool si);
     // Accepts a drag over the file area that carries something droppable.
     void valutaTrascinamento(QDragMoveEvent* e);
-    void disegnaIntestazione(QPainter& p);
+    IntestazioneVassoio::Stato statoIntestazione() const;
     void disegnaZonaVuota(QPainter& p);
     // Height of the label and the bar under the file area, with their spacing.
     int altezzaBarra() const;
@@ -145,7 +132,7 @@ private:
     ElencoProgressivo* progressivo_;
     QList<QUrl> elencati_; // the tray's files once each, in order
     QHash<QUrl, RigaFileVassoio*> costruite_;
-    QPointer<QMenu> menuConversione_;
+    std::unique_ptr<TendinaConversione> tendina_;
 
     std::optional<QUrl> hoveredDeleteFile_;
     std::optional<QUrl> hoveredAirDropFile_;
