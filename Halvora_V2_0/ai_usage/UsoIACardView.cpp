@@ -2,6 +2,7 @@
 
 #include "Colori.h"
 #include "LogoClaude.h"
+#include "SchedaChiusa.h"
 #include "Simboli.h"
 
 #include <QCoreApplication>
@@ -261,7 +262,8 @@ void UsoIACardView::paintEvent(QPaintEvent*)
     const QColor accento = ColoriUsoIA::accento(fascia, fornitore_);
     const QRectF scheda = rettangoloScheda();
 
-    p.drawImage(QPointF(), ombra(devicePixelRatioF()));
+    if (AspettoScheda::ombreFuori())
+        p.drawImage(QPointF(), ombra(devicePixelRatioF()));
     QPainterPath forma;
     forma.addRoundedRect(scheda, 16, 16);
     // A dark translucent fill stands for the frosted material.

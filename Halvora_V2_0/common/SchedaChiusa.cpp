@@ -83,6 +83,16 @@ QColor leggibileSulPannello(const QColor& colore, double velo, const QColor& tin
 
 namespace {
 bool sfocaturaDietro = false;
+bool conOmbre = true;
+} // namespace
+
+bool ombreFuori() { return conOmbre; }
+
+void setOmbreFuori(bool ombre) { conOmbre = ombre; }
+
+QImage ombra(const QPainterPath& forma, const QSize& lato, double raggio, const QColor& colore)
+{
+    return conOmbre ? ombraSfocata(forma, lato, raggio, colore) : QImage();
 }
 
 // Blurred, a white window behind still lifts the fill: at 224 the faintest
@@ -305,8 +315,8 @@ void SchedaChiusa::disegnaFondo(QPainter& p, const QColor& coloreOmbra)
     const QRectF scheda = rettangoloScheda();
     disegnaDa(p, fondo_, {0, double(coloreOmbra.rgba()), double(materiale().rgba())}, [&](QPainter& q) {
         const QPainterPath f = formaScheda(scheda);
-        q.drawImage(QRectF(rect()), ombraSfocata(f.translated(0, 8), size(), 18, coloreOmbra));
-        q.drawImage(QRectF(rect()), ombraSfocata(f.translated(0, 1), size(), 3, QColor::fromRgbF(0, 0, 0, 0.1f)));
+        q.drawImage(QRectF(rect()), ombra(f.translated(0, 8), size(), 18, coloreOmbra));
+        q.drawImage(QRectF(rect()), ombra(f.translated(0, 1), size(), 3, QColor::fromRgbF(0, 0, 0, 0.1f)));
         q.fillPath(f, materiale());
     });
 }
@@ -318,8 +328,8 @@ void SchedaChiusa::disegnaSfondoCalmo(QPainter& p, const QColor& colore, double 
     disegnaDa(p, fondo_, chiave, [&](QPainter& q) {
         const QRectF scheda = rettangoloScheda();
         const QPainterPath f = formaScheda(scheda);
-        q.drawImage(QRectF(rect()), ombraSfocata(f.translated(0, 8), size(), 18, conOpacita(colore, ombra)));
-        q.drawImage(QRectF(rect()), ombraSfocata(f.translated(0, 1), size(), 3, QColor::fromRgbF(0, 0, 0, 0.1f)));
+        q.drawImage(QRectF(rect()), AspettoScheda::ombra(f.translated(0, 8), size(), 18, conOpacita(colore, ombra)));
+        q.drawImage(QRectF(rect()), AspettoScheda::ombra(f.translated(0, 1), size(), 3, QColor::fromRgbF(0, 0, 0, 0.1f)));
         q.fillPath(f, materiale());
         QLinearGradient g(scheda.topLeft(), scheda.bottomRight());
         g.setColorAt(0, conOpacita(colore, da));

@@ -49,6 +49,14 @@ QColor leggibileSulPannello(const QColor& colore, double velo = 0, const QColor&
 // enough elsewhere that texts stay legible over a white or busy window.
 QColor materiale();
 void setSfocaturaDietro(bool sfocata);
+// Whether cards and the notch cast shadows beyond their shapes: not where
+// each window is cut at the shape it shows (under XWayland), which would
+// cut a shadow square at the rounded corners. Set once, before drawing.
+bool ombreFuori();
+void setOmbreFuori(bool ombre);
+// A card's soft shadow (ombraSfocata), or no picture where shadows stay
+// within the shapes.
+QImage ombra(const QPainterPath& forma, const QSize& lato, double raggio, const QColor& colore);
 // A card's outline: a rectangle with rounded corners of kRaggio.
 QPainterPath formaScheda(const QRectF& r);
 // The interface font at a size in points (logical pixels).

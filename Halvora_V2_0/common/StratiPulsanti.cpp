@@ -1,6 +1,7 @@
 #include "StratiPulsanti.h"
 
 #include "BattitoStrati.h"
+#include "SchedaChiusa.h"
 #include "Simboli.h"
 #include "DisegnoInBande.h"
 
@@ -118,7 +119,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!forma_ || !forma_->configurazione_ || !forma_->configurazione_->ombra)
+        if (!forma_ || !forma_->configurazione_ || !forma_->configurazione_->ombra || !AspettoScheda::ombreFuori())
             return;
         const auto& c = *forma_->configurazione_;
         const int m = margine();

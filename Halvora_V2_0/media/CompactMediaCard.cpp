@@ -141,8 +141,8 @@ void CompactMediaCard::disegnaCarta(QPainter& p)
     // Two shadows: the tint's (black without one) and a close dark one.
     QColor coloreOmbra = tinta ? *tinta : Qt::black;
     coloreOmbra.setAlphaF(tinta ? 0.42f * tinta->alphaF() : 0.18f);
-    p.drawImage(0, 0, ombraSfocata(forma.translated(0, 8), size(), 18, coloreOmbra));
-    p.drawImage(0, 0, ombraSfocata(forma.translated(0, 1), size(), 3, QColor::fromRgbF(0, 0, 0, 0.1f)));
+    p.drawImage(0, 0, AspettoScheda::ombra(forma.translated(0, 8), size(), 18, coloreOmbra));
+    p.drawImage(0, 0, AspettoScheda::ombra(forma.translated(0, 1), size(), 3, QColor::fromRgbF(0, 0, 0, 0.1f)));
 
     p.fillPath(forma, QColor(30, 30, 34, 215)); // ultra-thin material over the dark notch
     if (tinta)

@@ -68,7 +68,7 @@ void PropostaVideoCardView::paintEvent(QPaintEvent*)
     if (ombra_.size() != size()) {
         QColor ombra = colore_;
         ombra.setAlphaF(0.35f);
-        ombra_ = ombraSfocata(f.translated(0, 8), size(), 20, ombra);
+        ombra_ = AspettoScheda::ombra(f.translated(0, 8), size(), 20, ombra);
     }
     p.drawImage(0, 0, ombra_);
     QColor fondo = colore_;

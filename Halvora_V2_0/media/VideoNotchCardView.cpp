@@ -1,6 +1,7 @@
 #include "VideoNotchCardView.h"
 
 #include "ProtocolloVideo.h"
+#include "SchedaChiusa.h"
 #include "StratiPulsanti.h"
 #include "VideoNotchManager.h"
 #include "X11Finestra.h"
@@ -214,7 +215,7 @@ void VideoNotchCardView::paintEvent(QPaintEvent*)
     QPainterPath forma;
     forma.addRoundedRect(c, kRaggio, kRaggio);
     if (ombra_.size() != size())
-        ombra_ = ombraSfocata(forma.translated(0, 6), size(), 14, QColor::fromRgbF(0, 0, 0, 0.35f));
+        ombra_ = AspettoScheda::ombra(forma.translated(0, 6), size(), 14, QColor::fromRgbF(0, 0, 0, 0.35f));
     p.drawImage(0, 0, ombra_);
     p.fillPath(forma, SovrapposizioneVideo::fondo());
     if (!contenitore_) {

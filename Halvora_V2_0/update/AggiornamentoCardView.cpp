@@ -2,6 +2,7 @@
 
 #include "Colori.h"
 #include "Simboli.h"
+#include "SchedaChiusa.h"
 #include "StratiPulsanti.h"
 
 #include <QPainter>
@@ -151,7 +152,7 @@ void AggiornamentoCardView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath f = forma(rettangoloScheda());
     if (ombra_.size() != size())
-        ombra_ = ombraSfocata(f.translated(0, 8), size(), 20, conOpacita(accento(), 0.35));
+        ombra_ = AspettoScheda::ombra(f.translated(0, 8), size(), 20, conOpacita(accento(), 0.35));
     p.drawImage(0, 0, ombra_);
     p.fillPath(f, conOpacita(accento(), 0.88));
     p.setPen(QPen(primario(0.3), 0.5));

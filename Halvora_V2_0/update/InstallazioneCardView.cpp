@@ -22,12 +22,17 @@ namespace {
 constexpr double kRaggio = 16;
 constexpr double kPadding = 12;
 constexpr double kSpaziatura = 10;
+constexpr double kIcona = 26;
+// Title and subtitle shrink down to this share of their size before they are cut.
+constexpr double kScalaMinima = 0.9;
 constexpr double kFotogramma = 1.0 / 60;
 // The spring every change of phase runs on.
 constexpr double kRisposta = 0.35;
 constexpr double kSmorzamento = 0.75;
 
 QColor bianco(double opacita) { return AspettoScheda::primario(opacita); }
+
+QFont fontTitolo() { return carattere(12, QFont::DemiBold); }
 
 // Where a spring released at 0 towards 1 stands after `t` seconds.
 double molla(double t)
@@ -283,6 +288,30 @@ void InstallazioneCardView::hideEvent(QHideEvent*)
     completaTransizione();
 }
 
+void InstallazioneCardView::changeEvent(QEvent* e)
+{
+    // Another language: the action's label, and the room left for the texts, change.
+    if (e->type() == QEvent::LanguageChange) {
+        aggiornaPulsante();
+        update();
+    }
+    QWidget::changeEvent(e);
+}
+
+QRectF InstallazioneCardView::colonnaTesti() const
+{
+    const QRectF c = rettangoloScheda();
+    const double x = c.left() + kPadding + kIcona + kSpaziatura;
+    return QRectF(x, c.top(), std::max(0.0, chiudi_->x() - kSpaziatura - x), c.height());
+}
+
+bool InstallazioneCardView::testiInteri() const
+{
+    const double spazio = colonnaTesti().width() / kScalaMinima;
+    return QFontMetricsF(fontTitolo()).horizontalAdvance(titolo()) <= spazio
+           && QFontMetricsF(AspettoScheda::didascalia()).horizontalAdvance(sottotitolo()) <= spazio;
+}
+
 void InstallazioneCardView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -302,7 +331,7 @@ void InstallazioneCardView::disegnaContenuto(QPainter& p) const
     f.addRoundedRect(c, kRaggio, kRaggio);
     const QColor accento = colore();
     if (ombra_.size() != size() || coloreOmbra_ != accento) {
-        ombra_ = ombraSfocata(f.translated(0, 8), size(), 20, AspettoScheda::conOpacita(accento, 0.35));
+        ombra_ = AspettoScheda::ombra(f.translated(0, 8), size(), 20, AspettoScheda::conOpacita(accento, 0.35));
         coloreOmbra_ = accento;
     }
     p.drawImage(0, 0, ombra_);
@@ -310,18 +339,17 @@ void InstallazioneCardView::disegnaContenuto(QPainter& p) const
     p.setPen(QPen(bianco(0.3), 0.5));
     p.drawPath(f);
 
-    const QRectF icona(c.left() + kPadding, c.center().y() - 13, 26, 26);
+    const QRectF icona(c.left() + kPadding, c.center().y() - kIcona / 2, kIcona, kIcona);
     p.setPen(Qt::NoPen);
     p.setBrush(bianco(0.2));
     p.drawEllipse(icona);
     AspettoScheda::simbolo(p, simbolo(), icona, 14, Qt::white);
 
-    const double x = icona.right() + kSpaziatura;
-    const double larghezza = std::max(0.0, chiudi_->x() - kSpaziatura - x);
-    const QFont t = carattere(12, QFont::DemiBold);
+    const QRectF colonna = colonnaTesti();
+    const QFont t = fontTitolo();
     const QFont s = AspettoScheda::didascalia();
     const double ht = QFontMetricsF(t).height(), hs = QFontMetricsF(s).height();
     const double y = c.center().y() - (ht + 1 + hs) / 2;
-    riga(p, titolo(), QRectF(x, y, larghezza, ht), t, Qt::white, 0.9);
-    riga(p, sottotitolo(), QRectF(x, y + ht + 1, larghezza, hs), s, bianco(0.75), 0.9);
+    riga(p, titolo(), QRectF(colonna.left(), y, colonna.width(), ht), t, Qt::white, kScalaMinima);
+    riga(p, sottotitolo(), QRectF(colonna.left(), y + ht + 1, colonna.width(), hs), s, bianco(0.75), kScalaMinima);
 }

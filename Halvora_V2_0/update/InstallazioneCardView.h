@@ -50,16 +50,22 @@ public:
 
     // Ends the change of phase at once (renders, tests).
     void completaTransizione();
+    // Whether the title and the subtitle read whole in the room between the
+    // icon and the buttons, at no less than 90 % of their size.
+    bool testiInteri() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void hideEvent(QHideEvent*) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void azione();
     void impostaFase(Fase f);
     void aggiornaPulsante();
     void disegnaContenuto(QPainter& p) const;
+    // The text column: from after the icon to before the close button.
+    QRectF colonnaTesti() const;
 
     Installazione& installazione_;
     Clock& clock_;

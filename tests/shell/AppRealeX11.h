@@ -112,7 +112,12 @@ public:
     // Waits for the next line equal to `riga`, up to `ms`; the lines before
     // it are passed over. Built with the sanitizers, the application takes a
     // few times as long to get anywhere: the limit grows with it.
-    bool aspetta(const QString& riga, int ms = 5000)
+    bool aspetta(const QString& riga, int ms = 5000) { return !trova(riga, ms, false).isNull(); }
+    // The next line that starts with `inizio`, or a null string after `ms`.
+    QString riga(const QString& inizio, int ms = 5000) { return trova(inizio, ms, true); }
+
+private:
+    QString trova(const QString& cercata, int ms, bool inizio)
     {
 #ifdef __SANITIZE_ADDRESS__
         ms *= 4;
@@ -123,17 +128,18 @@ public:
             parziale_ += app_.readAll();
             for (qsizetype a; (a = parziale_.indexOf('\n')) >= 0; parziale_.remove(0, a + 1))
                 righe_ << QString::fromUtf8(parziale_.left(a)).trimmed();
-            while (letto_ < righe_.size())
-                if (righe_[letto_++] == riga)
-                    return true;
+            while (letto_ < righe_.size()) {
+                const QString& r = righe_[letto_++];
+                if (inizio ? r.startsWith(cercata) : r == cercata)
+                    return r;
+            }
             if (!app_.waitForReadyRead(20) && !app_.isSequential())
                 QThread::msleep(20); // a file says nothing of what comes
             QCoreApplication::processEvents();
         }
-        return false;
+        return {};
     }
 
-private:
     QIODevice& app_;
     QByteArray parziale_;
     QStringList righe_;

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -36,8 +37,20 @@ class TestInstallazioneCardView : public QObject {
                 richieste << QStringLiteral("mostra %1 %2").arg(cartella, voce);
             }});
     }
+    // The phase's texts read whole in each language, as the card lays them
+    // out for that language's action label; then back to Italian.
+    static void interiInOgniLingua(InstallazioneCardView& v)
+    {
+        auto italiano = qScopeGuard([] { Traduzioni::installa(QStringLiteral("it")); });
+        for (const char* l : {"en", "es", "it"}) {
+            Traduzioni::installa(QString::fromLatin1(l));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            QVERIFY2(v.testiInteri(), qPrintable(QStringLiteral("%1: %2 / %3").arg(l, v.titolo(), v.sottotitolo())));
+        }
+    }
     static void render(InstallazioneCardView& v, const QString& nome)
     {
+        interiInOgniLingua(v);
         v.completaTransizione();
         QImage img(v.size(), QImage::Format_ARGB32);
         img.fill(QColor(20, 20, 20));

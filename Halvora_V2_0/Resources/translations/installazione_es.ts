@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>L'AVVIO AL LOGIN NON FUNZIONA DA QUI</source>
-        <translation>«ABRIR AL INICIAR SESIÓN» NO FUNCIONA DESDE AQUÍ</translation>
+        <translation>«ABRIR AL INICIAR SESIÓN» NO VA AQUÍ</translation>
     </message>
     <message>
         <source>APRIMI DA LI' PER FINIRE</source>

@@ -192,6 +192,7 @@ void AppDelegate::creaPannello()
     if (RootNotchView* root = router_->root()) {
         // The root view fills the canvas.
         connect(root, &RootNotchView::regioneMaterialeCambiata, window_, &NotchPanel::impostaRegioneMateriale);
+        connect(root, &RootNotchView::percorsoCambiato, window_, &NotchPanel::impostaPercorso);
         window_->impostaRegioneMateriale(root->regioneMateriale());
     }
     window_->mostra();

@@ -1,25 +1,24 @@
 #include "finestra/FormaTacca.h"
 
 #include "finestra/Disegno.h"
+#include "SchedaChiusa.h"
 
 #include <QLinearGradient>
+#include <algorithm>
 #include <QPainter>
 #include <QPixmapCache>
 
 namespace FormaTacca {
 
-namespace {
-bool conOmbre = true;
-}
-
-void setOmbre(bool ombre) { conOmbre = ombre; }
-
 void disegnaTraslucida(QPainter& p, const QRectF& r, const QColor& materiale)
 {
     const QPainterPath forma = Disegno::rettangoloContinuo(r, 0, kRaggioSotto);
-    if (conOmbre) {
-        Disegno::ombra(p, forma, QColor(0, 0, 0, 46), 26, {0, kCaduta});
-        Disegno::ombra(p, forma, QColor(0, 0, 0, 26), 4, {0, 1});
+    if (AspettoScheda::ombreFuori()) {
+        // A shape lower than the strip (the discreet mode's edge tab) casts
+        // a shadow as much shorter: the strip's would hang far below it.
+        const double k = std::clamp(r.height() / kAltezzaStriscia, 0.0, 1.0);
+        Disegno::ombra(p, forma, QColor(0, 0, 0, 46), 26 * k, {0, kCaduta * k});
+        Disegno::ombra(p, forma, QColor(0, 0, 0, 26), 4 * k, {0, k});
     }
     p.fillPath(forma, materiale);
     QLinearGradient bordo(r.topLeft(), r.bottomRight());

@@ -17,11 +17,8 @@ inline constexpr double kMargineSegno = 5;
 // drops 12, each stroke a pixel or two of antialiasing beyond.
 inline constexpr double kMargineOmbra = 30;
 inline constexpr double kCaduta = 12;
-
-// Whether the shape casts its shadows: not where the window is cut at the
-// shape itself (under XWayland), which would cut them square. Set once,
-// before anything is drawn.
-void setOmbre(bool ombre);
+// The strip's height, whose shadows a lower shape scales down.
+inline constexpr double kAltezzaStriscia = 32;
 
 // `cornice`: the notch frame; `altezza`: the drawn height (5 for the edge tab).
 void disegna(QPainter& p, const QRectF& cornice, double altezza, bool pieno);

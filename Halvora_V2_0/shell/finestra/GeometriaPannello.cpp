@@ -22,11 +22,15 @@ QRectF zonaHover(const QRectF& frame, const NotchStateManager& stato)
     return QRectF(frame.center().x() - dimensione.width() / 2, frame.top(), dimensione.width(), dimensione.height());
 }
 
-QRectF rettangoloScheda(const QRectF& frame, QSizeF dimensioneCompatta)
+double altezzaChiusa(const NotchStateManager& stato)
 {
-    return QRectF(frame.center().x() - kDimensioneScheda.width() / 2,
-                  frame.top() + dimensioneCompatta.height() + kDistaccoScheda, kDimensioneScheda.width(),
-                  kDimensioneScheda.height());
+    return stato.linguettaAttiva() ? kAltezzaLinguetta : stato.dimensioneCompatta().height();
+}
+
+QRectF rettangoloScheda(const QRectF& frame, const NotchStateManager& stato)
+{
+    return QRectF(frame.center().x() - kDimensioneScheda.width() / 2, frame.top() + altezzaChiusa(stato) + kDistaccoScheda,
+                  kDimensioneScheda.width(), kDimensioneScheda.height());
 }
 
 QRectF areaDisegnata(const NotchStateManager& stato, const QRectF& frame, const QList<QRectF>& rettangoliSchede)

@@ -25,8 +25,10 @@ QRectF framePannello(const ScreenInfo& schermo);
 // The notch itself: open at the tab's size, closed at the compact size, or
 // the 5-pixel edge tab of the discreet mode; centred, touching the top.
 QRectF zonaHover(const QRectF& frame, const NotchStateManager& stato);
+// How low the closed notch is drawn: the compact height, or the edge tab's.
+double altezzaChiusa(const NotchStateManager& stato);
 // The card rectangle under the closed notch.
-QRectF rettangoloScheda(const QRectF& frame, QSizeF dimensioneCompatta);
+QRectF rettangoloScheda(const QRectF& frame, const NotchStateManager& stato);
 // What the notch draws at rest, global: the notch and the card rectangles
 // (the markers'), with the shadows around them, inside the canvas `frame`.
 QRectF areaDisegnata(const NotchStateManager& stato, const QRectF& frame, const QList<QRectF>& rettangoliSchede);

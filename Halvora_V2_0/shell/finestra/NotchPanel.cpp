@@ -35,7 +35,7 @@ NotchPanel::NotchPanel(QSize canvas, QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(canvas);
     xwayland_ = X11Finestra::xwayland();
-    FormaTacca::setOmbre(!xwayland_);
+    AspettoScheda::setOmbreFuori(!xwayland_);
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
         if (w && w == windowHandle()) {
@@ -116,7 +116,16 @@ void NotchPanel::mostra()
 
 QRect NotchPanel::areaMateriale() const
 {
-    return regioneMateriale_.boundingRect().translated(origineTela_);
+    return (regioneMateriale_.boundingRect() | percorso_).translated(origineTela_);
+}
+
+void NotchPanel::impostaPercorso(const QRect& percorso)
+{
+    if (percorso == percorso_)
+        return;
+    percorso_ = percorso;
+    if (xwayland_)
+        eseguiAlTermine();
 }
 
 void NotchPanel::impostaRegioneMateriale(const QRegion& regione)

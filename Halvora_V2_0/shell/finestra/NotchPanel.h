@@ -41,6 +41,9 @@ public:
     // What the shapes cover now, global (their bounds); empty when nothing
     // translucent is drawn.
     QRect areaMateriale() const;
+    // Where the shapes will be drawn while they move (canvas coordinates,
+    // empty at rest): counted in what they cover.
+    void impostaPercorso(const QRect& percorso);
 
     bool consenteTastiera() const { return consenteTastiera_; }
     bool gestoInCorso() const { return gestoInCorso_; }
@@ -108,6 +111,7 @@ private:
     X11SempreSopra* sopra_ = nullptr;
     bool sfocatura_ = false;
     QRegion regioneMateriale_;
+    QRect percorso_;
     uint32_t tastieraPrecedente_ = 0; // who had the keyboard before the panel took it
     bool conTastiera_ = false;
     bool ceduto_ = false;

@@ -47,7 +47,7 @@ void TracciamentoPannello::valutaHover()
 
     bool sopraScheda = false;
     if (stato_.currentState() == NotchState::compact && stato_.isSchedaVisibile() && !p.fuoriVista)
-        sopraScheda = GeometriaPannello::rettangoloScheda(pannello_.frameTela(), stato_.dimensioneCompatta())
+        sopraScheda = GeometriaPannello::rettangoloScheda(pannello_.frameTela(), stato_)
                           .contains(p.posizione);
     stato_.setIsMediaCardHovered(sopraScheda); // writes only on change
     aggiornaInterattivita();
@@ -87,9 +87,10 @@ QRegion TracciamentoPannello::regioneInput() const
 
 void TracciamentoPannello::aggiornaFinestraSchede()
 {
+    // With the gap above each card, where a card coming in starts from.
     QRect carte;
     for (const QRectF& r : finestraSchede_->rettangoliSchede())
-        carte |= r.toAlignedRect();
+        carte |= r.adjusted(0, -GeometriaPannello::kDistaccoScheda, 0, 0).toAlignedRect();
     if (!carte.contains(carte_)) {
         carteTenute_ |= carte_;
         restringiCarte_ = clock_.singleShot(kTenutaFinestra, [this] {

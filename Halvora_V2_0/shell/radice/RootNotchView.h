@@ -127,6 +127,10 @@ signals:
     // Another kind of card hangs under the notch (or none).
     void schedaCambiata();
     void regioneMaterialeCambiata(const QRegion& regione);
+    // Every frame the opening shape will pass through (its bounds, empty at
+    // rest and closing): a window cut at the shape covers them before the
+    // first is drawn.
+    void percorsoCambiato(const QRect& percorso);
 
 protected:
     void paintEvent(QPaintEvent*) override;

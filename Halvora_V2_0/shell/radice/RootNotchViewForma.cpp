@@ -70,8 +70,10 @@ void RootNotchView::passoForma()
     if (animatore_.attivo() && ora == ultimo_)
         return;
     ultimo_ = ora;
-    if (!animatore_.attivo())
+    if (!animatore_.attivo()) {
         segueForma_ = false;
+        emit percorsoCambiato({});
+    }
     disponi();
     if (!animatore_.attivo())
         anticipaForme(); // the next opening's
@@ -151,6 +153,9 @@ void RootNotchView::aggiornaTacca()
     for (const QRectF& r : percorso(larghezza_, altezza_, apertura_, false))
         tela |= r;
     tela_ = tela.toAlignedRect();
+    // Only a notch that opens or changes size open: a closing one gives back
+    // what it leaves at once, for the window beneath to take its clicks.
+    emit percorsoCambiato(apertura > 0 ? tela.united(rettangoloTacca()).toAlignedRect() : QRect());
     anticipaForme();
 }
 
@@ -224,7 +229,9 @@ void RootNotchView::completaAnimazioni()
 
 void RootNotchView::disponi()
 {
-    slot_->posiziona(width() / 2.0, stato_.dimensioneCompatta().height());
+    // In the discreet mode at rest the card hangs under the edge tab, the
+    // shape drawn there, not under the strip it would open to.
+    slot_->posiziona(width() / 2.0, GeometriaPannello::altezzaChiusa(stato_));
     // The open content is laid out once, at the size the notch opens to
     // (closing, it keeps it), and the shape uncovers it; while it fades it
     // shows as a picture of itself. An open notch that changes size carries

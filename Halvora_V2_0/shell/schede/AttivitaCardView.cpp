@@ -28,10 +28,12 @@ void AttivitaCardView::paintEvent(QPaintEvent*)
     const QRectF scheda = rettangoloScheda();
     const QPainterPath forma = Disegno::rettangoloContinuo(scheda, 16);
 
-    QColor ombraTinta = attivita_.tinta.value_or(QColor(Qt::black));
-    ombraTinta.setAlphaF(0.28f);
-    Disegno::ombra(p, forma, ombraTinta, 18, {0, 8});
-    Disegno::ombra(p, forma, QColor(0, 0, 0, 26), 3, {0, 1});
+    if (AspettoScheda::ombreFuori()) {
+        QColor ombraTinta = attivita_.tinta.value_or(QColor(Qt::black));
+        ombraTinta.setAlphaF(0.28f);
+        Disegno::ombra(p, forma, ombraTinta, 18, {0, 8});
+        Disegno::ombra(p, forma, QColor(0, 0, 0, 26), 3, {0, 1});
+    }
 
     p.fillPath(forma, Disegno::materiale());
     // A bright tint is deepened until the detail, the faintest text, reads

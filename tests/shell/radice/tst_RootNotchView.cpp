@@ -2,6 +2,7 @@
 #include "AttivitaManager.h"
 #include "EffettoStrato.h"
 #include "FakeClock.h"
+#include "finestra/GeometriaPannello.h"
 #include "guida/GuidaView.h"
 #include "LettoreFeedFinto.h"
 #include "AggiornamentoManager.h"
@@ -99,7 +100,12 @@ private slots:
         b.stato.setLinguettaAttiva(true);
         const QImage img = b.render(QStringLiteral("tacca-linguetta"));
         QVERIFY(qGray(img.pixel(400, 2)) < 90);
-        QVERIFY(qGray(img.pixel(400, 12)) > 100);
+        // Its shadow is as short as the tab: none of the strip's 38 below it.
+        QVERIFY(qGray(img.pixel(400, 14)) >= 126);
+        // A notice hangs under the tab, not where the strip would end.
+        QVERIFY(b.conAvviso(10));
+        b.render(QStringLiteral("tacca-linguetta-avviso"));
+        QCOMPARE(b.root().slot()->rettangoloCarta().top(), GeometriaPannello::kAltezzaLinguetta + SlotScheda::kDistacco);
     }
 
     void aNotchToldToOpenWhileClosingMovesOnTheNextTurn()

@@ -6,7 +6,9 @@
 // "pronta" once it is shown.
 //   halvora-finestra-wl [--app-id ID] [--schermo-intero]
 // names it as another application would (a password manager's id, say) or
-// makes it full screen instead.
+// makes it full screen instead; --sfondo bianco|movimentato paints it white
+// or busy (stripes and blocks of strong colours), as pictures of the
+// panel over what users keep behind it want.
 // A terminal would do as well where its mouse reporting works, but foot
 // 1.13 dies of a division by zero on KWin's virtual output and
 // weston-terminal reports no mouse.
@@ -34,7 +36,20 @@ struct Stato {
     int larghezza = 0, altezza = 0;
     double x = 0, y = 0;
     bool mostrata = false;
+    const char* sfondo = nullptr;
 };
+
+// The pixel at (x, y) of the window's background.
+uint32_t colore(const Stato& s, int x, int y)
+{
+    if (!s.sfondo)
+        return 0xff3366cc;
+    if (std::strcmp(s.sfondo, "bianco") == 0)
+        return 0xffffffff;
+    // Busy: the stripes and blocks the tests' pictures lay views over.
+    static const uint32_t tinte[] = {0xffffffff, 0xff000000, 0xffe62828, 0xff1ec83c, 0xff145af0, 0xfffadc28, 0xff808080};
+    return tinte[((x / 5) * 7 + (y / 3) * 3 + (x * y / 97)) % 7];
+}
 
 void globale(void* dati, wl_registry* r, uint32_t nome, const char* interfaccia, uint32_t)
 {
@@ -65,8 +80,9 @@ void disegna(Stato& s)
     if (fd < 0 || ftruncate(fd, dimensione) != 0)
         return;
     auto* pixel = static_cast<uint32_t*>(mmap(nullptr, dimensione, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-    for (int i = 0; i < s.larghezza * s.altezza; ++i)
-        pixel[i] = 0xff3366cc;
+    for (int y = 0; y < s.altezza; ++y)
+        for (int x = 0; x < s.larghezza; ++x)
+            pixel[y * s.larghezza + x] = colore(s, x, y);
     munmap(pixel, dimensione);
     wl_shm_pool* pool = wl_shm_create_pool(s.shm, fd, dimensione);
     if (s.buffer)
@@ -175,11 +191,14 @@ int main(int argc, char* argv[])
 {
     const char* appId = "halvora-finestra-wl";
     bool schermoIntero = false;
+    const char* sfondoScelto = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--app-id") == 0 && i + 1 < argc)
             appId = argv[++i];
         else if (std::strcmp(argv[i], "--schermo-intero") == 0)
             schermoIntero = true;
+        else if (std::strcmp(argv[i], "--sfondo") == 0 && i + 1 < argc)
+            sfondoScelto = argv[++i];
     }
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
@@ -187,6 +206,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     Stato s;
+    s.sfondo = sfondoScelto;
     wl_registry_add_listener(wl_display_get_registry(display), &kRegistro, &s);
     wl_display_roundtrip(display);
     if (!s.compositor || !s.shm || !s.wm) {
