@@ -49,6 +49,27 @@ class TestConversioneX11 : public QObject {
     // The panel at rest: the springs settle late on a busy machine.
     static QImage fermo() { return AppRealeX11::aRiposo(kPannello); }
 
+    // Pressed on the other program's window at 340,640, carried up to the
+    // notch, which opens on the tray, and down onto its files; the button
+    // stays down. Whether the notch opened.
+    bool portaSulVassoio()
+    {
+        xdo(QStringLiteral("mousemove 340 640"));
+        QTest::qWait(200);
+        xdo(QStringLiteral("mousedown 1"));
+        for (int passo = 1; passo <= 20; ++passo) {
+            xdo(QStringLiteral("mousemove %1 %2").arg(340 + (960 - 340) * passo / 20).arg(640 - (640 - 10) * passo / 20));
+            QTest::qWait(30);
+        }
+        if (!righe.aspetta(QStringLiteral("stato aperta"), 10000))
+            return false;
+        for (int y = 20; y <= 250; y += 10) {
+            xdo(QStringLiteral("mousemove 960 %1").arg(y));
+            QTest::qWait(30);
+        }
+        return true;
+    }
+
     // Where the "Converti" label is drawn in the tray's header, under the
     // tab bar: the first column right of the panel's middle holding light text.
     static QPoint etichettaConverti(const QImage& pannello)
@@ -175,20 +196,7 @@ private slots:
         sorgente.start(QStringLiteral(HALVORA_SORGENTE_TRASCINAMENTO), {lettera, QStringLiteral("300"), QStringLiteral("600")});
         AppRealeX11::Righe dallaSorgente{sorgente};
         QVERIFY(dallaSorgente.aspetta(QStringLiteral("pronta"), 10000));
-        // Pressed on the other program's window, carried up to the notch,
-        // which opens on the tray, and down onto its files.
-        xdo(QStringLiteral("mousemove 340 640"));
-        QTest::qWait(200);
-        xdo(QStringLiteral("mousedown 1"));
-        for (int passo = 1; passo <= 20; ++passo) {
-            xdo(QStringLiteral("mousemove %1 %2").arg(340 + (960 - 340) * passo / 20).arg(640 - (640 - 10) * passo / 20));
-            QTest::qWait(30);
-        }
-        QVERIFY(righe.aspetta(QStringLiteral("stato aperta"), 10000));
-        for (int y = 20; y <= 250; y += 10) {
-            xdo(QStringLiteral("mousemove 960 %1").arg(y));
-            QTest::qWait(30);
-        }
+        QVERIFY(portaSulVassoio());
         salvaImmagine(fermo(), QStringLiteral("conversione-lettera-sopra"));
         xdo(QStringLiteral("mouseup 1"));
         QVERIFY(dallaSorgente.aspetta(QStringLiteral("lasciato"), 10000));
@@ -239,18 +247,7 @@ private slots:
         QVERIFY(daSorgente.aspetta(QStringLiteral("pronta"), 20000));
         QVERIFY(daBersaglio.aspetta(QStringLiteral("pronta"), 20000));
         const int prima = QDir(cartellaVassoio()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
-        xdo(QStringLiteral("mousemove 340 640"));
-        QTest::qWait(200);
-        xdo(QStringLiteral("mousedown 1"));
-        for (int passo = 1; passo <= 20; ++passo) {
-            xdo(QStringLiteral("mousemove %1 %2").arg(340 + (960 - 340) * passo / 20).arg(640 - (640 - 10) * passo / 20));
-            QTest::qWait(30);
-        }
-        QVERIFY(righe.aspetta(QStringLiteral("stato aperta"), 10000));
-        for (int y = 20; y <= 250; y += 10) {
-            xdo(QStringLiteral("mousemove 960 %1").arg(y));
-            QTest::qWait(30);
-        }
+        QVERIFY(portaSulVassoio());
         xdo(QStringLiteral("mouseup 1"));
         QVERIFY(daSorgente.aspetta(QStringLiteral("finito"), 10000));
         const auto elencati = [&] { return QDir(cartellaVassoio()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); };
