@@ -1,54 +1,53 @@
-// The root view's subscriptions: what it copies from the features into the
-// notch state (media active, timer running, recording), the managers it
-// starts and stops by tab and notch state, and the card slot's inputs.
-#include "radice/RootNotchView.h"
+#include "radice/CollegamentiRadice.h"
 
+#include "AggiornamentoManager.h"
 #include "AttivitaManager.h"
 #include "pannello/BarraSchede.h"
 #include "CalendarioManager.h"
 #include "CameraManager.h"
-#include "CompactMediaCard.h"
+#include "FrontApplication.h"
 #include "servizi/LinguaManager.h"
 #include "MediaManager.h"
 #include "servizi/MonitorSchermoIntero.h"
 #include "NotchStateManager.h"
 #include "pannello/PannelloAperto.h"
+#include "Processi.h"
+#include "radice/FormaInMoto.h"
+#include "radice/RegiaSchede.h"
 #include "PomodoroManager.h"
 #include "schede/RotazioneSchede.h"
 #include "servizi/SettingsManager.h"
-#include "schede/SlotScheda.h"
 #include "UserDefaults.h"
 #include "UsoIAMonitor.h"
 #include "VideoNotchManager.h"
 #include "VoiceManager.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPropertyAnimation>
+#include <QPointer>
 
-using namespace CatenaSchede;
-
-void RootNotchView::collega()
+CollegamentiRadice::CollegamentiRadice(Fonti f)
+    : stato_(f.stato), attivita_(f.attivita), pannello_(f.pannello), barra_(f.barra), forma_(f.forma),
+      regia_(f.regia), impostazioni_(f.gestori.impostazioni), schermoIntero_(f.gestori.schermoIntero),
+      frontale_(f.frontale), media_(f.gestori.media), camera_(f.gestori.camera), pomodoro_(f.gestori.pomodoro),
+      voce_(f.gestori.voce), calendario_(f.gestori.calendario), aggiornamento_(f.gestori.aggiornamento),
+      video_(f.gestori.video), usoIA_(f.gestori.usoIA)
 {
     collegaAggiornamento();
     connect(&stato_, &NotchStateManager::cambiato, this, [this] {
-        aggiornaTacca();
-        aggiornaSlot();
-        disponi();
-        if (!animatore_.attivo())
-            anticipaForme(); // the tab or the mode the next opening goes to may have changed
-        ridisegnaForma();
+        forma_.segui();
+        regia_.aggiorna();
+        forma_.disponi();
+        if (!forma_.inMoto())
+            forma_.anticipaForme(); // the tab or the mode the next opening goes to may have changed
+        forma_.ridisegna();
     });
     // The flags are first computed when a value they depend on changes.
-    auto ricalcola = [this] {
-        aggiornaVisibilitaScheda();
-        aggiornaRichiestaClick();
-        aggiornaSlot();
-    };
+    auto ricalcola = [this] { regia_.ricalcola(); };
     connect(&attivita_, &AttivitaManager::correnteChanged, this, ricalcola);
     // The notice shows in the open panel as well: a user looking at it learns it there.
-    auto avviso = [this] { pannelloAperto_->setAvviso(attivita_.corrente()); };
+    auto avviso = [this] { pannello_.setAvviso(attivita_.corrente()); };
     connect(&attivita_, &AttivitaManager::correnteChanged, this, avviso);
     connect(&stato_, &NotchStateManager::modalitaGuidaChanged, this, avviso);
     avviso();
@@ -57,173 +56,131 @@ void RootNotchView::collega()
     connect(&stato_, &NotchStateManager::modalitaGuidaChanged, this, copertura);
     connect(&stato_, &NotchStateManager::installazioneDaSistemareChanged, this, copertura);
     copertura();
-    connect(monitorSchermoIntero_.get(), &MonitorSchermoIntero::attivoChanged, this, ricalcola);
-    if (videoNotch_) {
-        connect(videoNotch_.get(), &VideoNotchManager::statoChanged, this, ricalcola);
-        connect(videoNotch_.get(), &VideoNotchManager::propostaChanged, this, ricalcola);
+    connect(&schermoIntero_, &MonitorSchermoIntero::attivoChanged, this, ricalcola);
+    if (video_) {
+        connect(video_, &VideoNotchManager::statoChanged, this, ricalcola);
+        connect(video_, &VideoNotchManager::propostaChanged, this, ricalcola);
         collegaVideo();
     }
     connect(&stato_, &NotchStateManager::isMediaActiveChanged, this, ricalcola);
     connect(&stato_, &NotchStateManager::isTimerAttivoChanged, this, ricalcola);
     connect(&stato_, &NotchStateManager::registrazioneAttivaChanged, this, ricalcola);
-    connect(settingsManager_.get(), &SettingsManager::mostraProssimoImpegnoChanged, this, ricalcola);
-    connect(rotazione_.get(), &RotazioneSchede::indiceChanged, this, [this](bool animato) {
-        daRotazione_ = animato;
-        aggiornaSlot();
-        daRotazione_ = false;
-    });
-    if (mediaManager_) {
-        connect(&stato_, &NotchStateManager::currentStateChanged, this, &RootNotchView::aggiornaIntervalloMedia);
-        connect(&stato_, &NotchStateManager::activeTabChanged, this, &RootNotchView::aggiornaIntervalloMedia);
-        connect(&stato_, &NotchStateManager::isMediaActiveChanged, this, &RootNotchView::aggiornaIntervalloMedia);
-        connect(mediaManager_.get(), &MediaManager::isPlayingChanged, this, &RootNotchView::aggiornaMediaAttivo);
-        connect(mediaManager_.get(), &MediaManager::trackTitleChanged, this, &RootNotchView::aggiornaMediaAttivo);
-        connect(settingsManager_.get(), &SettingsManager::mostraSchedaMediaChanged, this,
-                &RootNotchView::aggiornaMediaAttivo);
+    connect(&impostazioni_, &SettingsManager::mostraProssimoImpegnoChanged, this, ricalcola);
+    connect(&regia_.rotazione(), &RotazioneSchede::indiceChanged, &regia_, &RegiaSchede::ruota);
+    if (media_) {
+        connect(&stato_, &NotchStateManager::currentStateChanged, this, &CollegamentiRadice::aggiornaIntervalloMedia);
+        connect(&stato_, &NotchStateManager::activeTabChanged, this, &CollegamentiRadice::aggiornaIntervalloMedia);
+        connect(&stato_, &NotchStateManager::isMediaActiveChanged, this, &CollegamentiRadice::aggiornaIntervalloMedia);
+        connect(media_, &MediaManager::isPlayingChanged, this, &CollegamentiRadice::aggiornaMediaAttivo);
+        connect(media_, &MediaManager::trackTitleChanged, this, &CollegamentiRadice::aggiornaMediaAttivo);
+        connect(&impostazioni_, &SettingsManager::mostraSchedaMediaChanged, this,
+                &CollegamentiRadice::aggiornaMediaAttivo);
     }
     connect(&stato_, &NotchStateManager::activeTabChanged, this, [this] {
-        if (calendarioManager_ && stato_.activeTab() == NotchTab::calendario)
-            calendarioManager_->avvia();
-        if (cameraManager_ && stato_.activeTab() != NotchTab::mirror)
-            cameraManager_->fermaSessione();
+        if (calendario_ && stato_.activeTab() == NotchTab::calendario)
+            calendario_->avvia();
+        if (camera_ && stato_.activeTab() != NotchTab::mirror)
+            camera_->fermaSessione();
     });
     connect(&stato_, &NotchStateManager::currentStateChanged, this, [this] {
         if (stato_.currentState() != NotchState::compact)
             return;
-        if (cameraManager_)
-            cameraManager_->fermaSessione();
-        barra_->setShowSettings(false);
+        if (camera_)
+            camera_->fermaSessione();
+        barra_.setShowSettings(false);
     });
-    if (pomodoroManager_) {
-        connect(pomodoroManager_.get(), &PomodoroManager::isActiveChanged, this, &RootNotchView::aggiornaTimerAttivo);
-        connect(pomodoroManager_.get(), &PomodoroManager::allarmeAttivoChanged, this, [this] {
-            aggiornaRichiestaClick();
+    if (pomodoro_) {
+        connect(pomodoro_, &PomodoroManager::isActiveChanged, this, &CollegamentiRadice::aggiornaTimerAttivo);
+        connect(pomodoro_, &PomodoroManager::allarmeAttivoChanged, this, [this] {
+            regia_.aggiornaRichiestaClick();
             aggiornaTimerAttivo();
-            aggiornaVisibilitaScheda();
-            aggiornaSlot();
+            regia_.aggiornaVisibilita();
+            regia_.aggiorna();
         });
     }
-    connect(settingsManager_.get(), &SettingsManager::mostraSchedaTimerChanged, this,
-            &RootNotchView::aggiornaTimerAttivo);
-    if (voiceManager_)
-        connect(voiceManager_.get(), &VoiceManager::isRecordingChanged, this,
-                &RootNotchView::aggiornaRegistrazioneAttiva);
-    if (calendarioManager_) {
-        connect(calendarioManager_.get(), &CalendarioManager::prossimoChanged, this, [this] {
-            aggiornaVisibilitaScheda();
-            aggiornaSlot();
+    connect(&impostazioni_, &SettingsManager::mostraSchedaTimerChanged, this,
+            &CollegamentiRadice::aggiornaTimerAttivo);
+    if (voce_)
+        connect(voce_, &VoiceManager::isRecordingChanged, this,
+                &CollegamentiRadice::aggiornaRegistrazioneAttiva);
+    if (calendario_) {
+        connect(calendario_, &CalendarioManager::prossimoChanged, this, [this] {
+            regia_.aggiornaVisibilita();
+            regia_.aggiorna();
         });
-        connect(calendarioManager_.get(), &CalendarioManager::daAvvisareChanged, this, ricalcola);
+        connect(calendario_, &CalendarioManager::daAvvisareChanged, this, ricalcola);
     }
     if (usoIA_) {
-        connect(usoIA_.get(), &UsoIAMonitor::statiChanged, this, ricalcola);
-        connect(usoIA_.get(), &UsoIAMonitor::inPrimoPianoChanged, this, ricalcola);
-        connect(settingsManager_.get(), &SettingsManager::mostraUsoIAChanged, this, [this, ricalcola] {
-            usoIA_->setAttivo(settingsManager_->mostraUsoIA());
+        connect(usoIA_, &UsoIAMonitor::statiChanged, this, ricalcola);
+        connect(usoIA_, &UsoIAMonitor::inPrimoPianoChanged, this, ricalcola);
+        connect(&impostazioni_, &SettingsManager::mostraUsoIAChanged, this, [this, ricalcola] {
+            usoIA_->setAttivo(impostazioni_.mostraUsoIA());
             ricalcola();
         });
-        usoIA_->setAttivo(settingsManager_->mostraUsoIA());
+        usoIA_->setAttivo(impostazioni_.mostraUsoIA());
     }
-    collegaReazioni();
-    connect(&stato_, &NotchStateManager::isMediaCardHoveredChanged, this, [this] {
-        if (auto* media = qobject_cast<CompactMediaCard*>(slot_->scheda()))
-            media->setOndeAnimate(!stato_.isMediaCardHovered());
-        QWidget* card = slot_->scheda();
-        if (!card || !sbiadisceAlPassaggio(scheda_, allarmeAttivo()))
-            return;
-        // Fading cards give way to the pointer, ease-in-out over 0.22 s. The
-        // effect comes only for the fade: a card drawn through one repaints
-        // more dearly with each frame of what moves on it.
-        auto* effetto = qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect());
-        if (!effetto) {
-            effetto = new QGraphicsOpacityEffect(card);
-            card->setGraphicsEffect(effetto);
-        }
-        auto* a = new QPropertyAnimation(effetto, "opacity", effetto);
-        a->setDuration(220);
-        a->setEasingCurve(QEasingCurve::InOutQuad);
-        a->setEndValue(stato_.isMediaCardHovered() ? 0.0 : 1.0);
-        // Let go of after the animation, which the effect owns, has ended.
-        connect(
-            a, &QAbstractAnimation::finished, card,
-            [card, effetto] {
-                if (card->graphicsEffect() == effetto && effetto->opacity() >= 1)
-                    card->setGraphicsEffect(nullptr);
-            },
-            Qt::QueuedConnection);
-        a->start(QAbstractAnimation::DeleteWhenStopped);
-    });
+    connect(&stato_, &NotchStateManager::isMediaCardHoveredChanged, &regia_, &RegiaSchede::seguiPuntatore);
+    if (media_)
+        aggiornaIntervalloMedia();
 }
 
-void RootNotchView::aggiornaIntervalloMedia()
+void CollegamentiRadice::aggiornaIntervalloMedia()
 {
     const bool suMedia = stato_.currentState() == NotchState::expanded && stato_.activeTab() == NotchTab::media;
     const double intervallo = suMedia ? 1.5 : stato_.isMediaActive() ? 3.0 : 6.0;
-    if (intervallo == mediaManager_->intervalloCorrente())
+    if (intervallo == media_->intervalloCorrente())
         return;
-    mediaManager_->setIntervalloCorrente(intervallo);
-    mediaManager_->avviaTimer();
-    mediaManager_->aggiornaIntervalloSorgente();
+    media_->setIntervalloCorrente(intervallo);
+    media_->avviaTimer();
+    media_->aggiornaIntervalloSorgente();
 }
 
-bool RootNotchView::usoIAPresente() const
-{
-    return usoIA_ && settingsManager_->mostraUsoIA() && usoIA_->statoPerTacca().has_value();
-}
-
-bool RootNotchView::allarmeAttivo() const { return pomodoroManager_ && pomodoroManager_->allarmeAttivo(); }
-
-bool RootNotchView::impegnoDaMostrare() const
-{
-    return settingsManager_->mostraProssimoImpegno() && calendarioManager_ && calendarioManager_->prossimo();
-}
-
-void RootNotchView::aggiornaTimerAttivo()
+void CollegamentiRadice::aggiornaTimerAttivo()
 {
     const bool attivo =
-        settingsManager_->mostraSchedaTimer() && pomodoroManager_
-        && (pomodoroManager_->isActive() || pomodoroManager_->allarmeAttivo());
+        impostazioni_.mostraSchedaTimer() && pomodoro_
+        && (pomodoro_->isActive() || pomodoro_->allarmeAttivo());
     if (attivo == stato_.isTimerAttivo())
         return;
     stato_.setIsTimerAttivo(attivo);
-    aggiornaVisibilitaScheda();
+    regia_.aggiornaVisibilita();
 }
 
-void RootNotchView::aggiornaRegistrazioneAttiva()
+void CollegamentiRadice::aggiornaRegistrazioneAttiva()
 {
     // The manager announces every store: only a change is copied.
-    if (voiceManager_->isRecording() == stato_.registrazioneAttiva())
+    if (voce_->isRecording() == stato_.registrazioneAttiva())
         return;
-    stato_.setRegistrazioneAttiva(voiceManager_->isRecording());
-    aggiornaRichiestaClick();
-    aggiornaVisibilitaScheda();
+    stato_.setRegistrazioneAttiva(voce_->isRecording());
+    regia_.aggiornaRichiestaClick();
+    regia_.aggiornaVisibilita();
 }
 
-void RootNotchView::aggiornaMediaAttivo()
+void CollegamentiRadice::aggiornaMediaAttivo()
 {
     const bool attivo =
-        settingsManager_->mostraSchedaMedia() && mediaManager_->isPlaying() && !mediaManager_->trackTitle().isEmpty();
+        impostazioni_.mostraSchedaMedia() && media_->isPlaying() && !media_->trackTitle().isEmpty();
     if (attivo == stato_.isMediaActive())
         return;
     stato_.setIsMediaActive(attivo);
     if (!attivo && stato_.isMediaCardHovered())
         stato_.setIsMediaCardHovered(false);
-    aggiornaVisibilitaScheda();
+    regia_.aggiornaVisibilita();
 }
 
-void RootNotchView::passaggioAlRiavvio()
+void CollegamentiRadice::passaggioAlRiavvio(UserDefaults& impostazioni, LinguaManager& lingua, PomodoroManager* pomodoro,
+                                            VoiceManager* voce)
 {
-    UserDefaults& impostazioni = servizi_.impostazioni;
     // A running countdown goes across the language relaunch, as JSON text
     // in the settings the new copy reads first.
     const QString consegnata = impostazioni.value(LinguaManager::kChiaveConsegna).toString();
     if (!consegnata.isEmpty()) {
-        if (pomodoroManager_)
-            pomodoroManager_->riprendi(QJsonDocument::fromJson(consegnata.toUtf8()).object().toVariantMap());
+        if (pomodoro)
+            pomodoro->riprendi(QJsonDocument::fromJson(consegnata.toUtf8()).object().toVariantMap());
         impostazioni.remove(LinguaManager::kChiaveConsegna);
     }
-    if (PomodoroManager* p = pomodoroManager_.get())
-        linguaManager_->setConsegna([p](UserDefaults& d) {
+    if (PomodoroManager* p = pomodoro)
+        lingua.setConsegna([p](UserDefaults& d) {
             const QVariantMap c = p->consegna();
             if (c.isEmpty())
                 d.remove(LinguaManager::kChiaveConsegna);
@@ -232,8 +189,54 @@ void RootNotchView::passaggioAlRiavvio()
                            QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(c)).toJson(QJsonDocument::Compact)));
         });
     // A recording is never cut by it: the relaunch waits for its end.
-    if (VoiceManager* v = voiceManager_.get()) {
-        linguaManager_->setOstacolo([v] { return v->isRecording(); });
-        connect(v, &VoiceManager::isRecordingChanged, linguaManager_.get(), &LinguaManager::ostacoloFinito);
+    if (VoiceManager* v = voce) {
+        lingua.setOstacolo([v] { return v->isRecording(); });
+        connect(v, &VoiceManager::isRecordingChanged, &lingua, &LinguaManager::ostacoloFinito);
     }
+}
+
+void CollegamentiRadice::collegaVideo()
+{
+    VideoNotchManager* video = video_;
+    if (MediaManager* media = media_) {
+        // The current browser sample, read again on every sync tick.
+        QPointer<MediaManager> debole(media);
+        video->setSessioneCorrente([debole]() -> std::optional<SorgenteSistema::Brano> {
+            return debole ? debole->videoBrowser() : std::nullopt;
+        });
+        media->setComandoBrowser([video](const SorgenteSistema::Brano& b, std::function<void(bool)> esito) {
+            video->comandoBrowser(b, std::move(esito));
+        });
+    }
+    FrontApplication* frontale = frontale_;
+    if (!frontale)
+        return;
+    connect(frontale, &FrontApplication::changed, this, [this, frontale] {
+        const auto app = frontale->current();
+        std::optional<QString> id;
+        if (app) {
+            // Our own windows (the panel, the video player) count as this application.
+            const bool nostra = Processi::discendeDa(app->pid, QCoreApplication::applicationPid());
+            id = nostra ? video_->idProprio() : app->desktopId;
+        }
+        video_->valutaSessione(id, media_ ? media_->videoBrowser() : std::nullopt);
+    });
+}
+
+void CollegamentiRadice::collegaAggiornamento()
+{
+    AggiornamentoManager* m = aggiornamento_;
+    if (!m)
+        return;
+    // An announced update keeps the card slot clickable while closed; the
+    // flag follows the announcement, also when it is withdrawn.
+    connect(m, &AggiornamentoManager::versioneDisponibileChanged, this, [this, m] {
+        stato_.setAggiornamentoDaMostrare(!m->versioneDisponibile().isEmpty());
+        regia_.aggiornaVisibilita();
+        regia_.aggiorna();
+    });
+    // The card is built afresh whenever a field it shows changes.
+    for (auto segnale : {&AggiornamentoManager::passoAggiornamentoChanged, &AggiornamentoManager::erroreAggiornamentoChanged,
+                         &AggiornamentoManager::installataChanged, &AggiornamentoManager::urlPacchettoChanged})
+        connect(m, segnale, &regia_, &RegiaSchede::aggiorna);
 }

@@ -1,6 +1,4 @@
-// The root view's card slot: the inputs of the card chain, the flags it
-// copies into the notch state, and the one card hanging under the notch.
-#include "radice/RootNotchView.h"
+#include "radice/RegiaSchede.h"
 
 #include "schede/AttivitaCardView.h"
 #include "AttivitaManager.h"
@@ -17,77 +15,102 @@
 #include "VideoNotchManager.h"
 #include "VoiceManager.h"
 #include "AggiornamentoManager.h"
+#include "PomodoroManager.h"
+#include "radice/FormaInMoto.h"
+#include "servizi/SettingsManager.h"
+#include "UserDefaults.h"
+#include "VideoNotchCardView.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 
 using namespace CatenaSchede;
 
-void RootNotchView::spostaSlot(QWidget* tela)
+RegiaSchede::RegiaSchede(Fonti fonti)
+    : f_(std::move(fonti)),
+      costruttore_(std::make_unique<CostruttoreSchede>(CostruttoreSchede::Fonti{
+          .clock = f_.clock,
+          .media = f_.gestori.media,
+          .voce = f_.gestori.voce,
+          .pomodoro = f_.gestori.pomodoro,
+          .calendario = f_.gestori.calendario,
+          .video = f_.gestori.video,
+          .aggiornamento = f_.gestori.aggiornamento,
+          .installazione = f_.installazione,
+          .chiudiInstallazione = [this] { f_.stato.setInstallazioneDaSistemare(false); },
+      })),
+      rotazione_(std::make_unique<RotazioneSchede>(f_.clock, [this] { return idonee().size(); }))
 {
-    const bool nascosto = slot_->isHidden();
-    slot_->setParent(tela);
-    slot_->setVisible(!nascosto);
-    disponi();
+    // The exit of a card is cut by the notch shape: an opening notch covers it.
+    f_.slot.setSotto([this] { return f_.forma.formaDisegnata(); });
+    f_.slot.setRiponi([this](QWidget* scheda) { return riponi(scheda); });
+    // A card held back while the notch closed comes once the shape is the strip.
+    connect(&f_.forma, &FormaInMoto::passo, this, [this] {
+        if (rimandata_ && f_.forma.alLembo())
+            aggiorna();
+    });
 }
 
-QList<SchedaPersistente> RootNotchView::idonee() const
+RegiaSchede::~RegiaSchede() = default;
+
+QList<SchedaPersistente> RegiaSchede::idonee() const
 {
-    return CatenaSchede::idonee(stato_.registrazioneAttiva(), stato_.isTimerAttivo(), impegnoDaMostrare(),
-                                usoIAPresente(), stato_.isMediaActive());
+    return CatenaSchede::idonee(f_.stato.registrazioneAttiva(), f_.stato.isTimerAttivo(), impegnoDaMostrare(),
+                                usoIAPresente(), f_.stato.isMediaActive());
 }
 
-Ingressi RootNotchView::ingressi() const
+Ingressi RegiaSchede::ingressi() const
 {
     Ingressi in;
-    in.chiusa = stato_.currentState() == NotchState::compact;
-    in.schermoIntero = monitorSchermoIntero_->attivo();
+    in.chiusa = f_.stato.currentState() == NotchState::compact;
+    in.schermoIntero = f_.gestori.schermoIntero.attivo();
     in.allarmeAttivo = allarmeAttivo();
-    in.promemoriaDaAvvisare = calendarioManager_ && calendarioManager_->daAvvisare().has_value();
-    in.impegnoPresente = calendarioManager_ && calendarioManager_->prossimo().has_value();
-    in.video = videoNotch_ ? videoNotch_->stato().tipo : StatoVideo::chiuso;
-    in.propostaVideo = videoNotch_ && videoNotch_->proposta().has_value();
-    in.installazioneDaSistemare = stato_.installazioneDaSistemare();
-    in.aggiornamentoDisponibile = aggiornamentoManager_ && !aggiornamentoManager_->versioneDisponibile().isEmpty();
-    in.attivitaCorrente = attivita_.corrente().has_value();
+    in.promemoriaDaAvvisare = f_.gestori.calendario && f_.gestori.calendario->daAvvisare().has_value();
+    in.impegnoPresente = f_.gestori.calendario && f_.gestori.calendario->prossimo().has_value();
+    in.video = f_.gestori.video ? f_.gestori.video->stato().tipo : StatoVideo::chiuso;
+    in.propostaVideo = f_.gestori.video && f_.gestori.video->proposta().has_value();
+    in.installazioneDaSistemare = f_.stato.installazioneDaSistemare();
+    in.aggiornamentoDisponibile = f_.gestori.aggiornamento && !f_.gestori.aggiornamento->versioneDisponibile().isEmpty();
+    in.attivitaCorrente = f_.attivita.corrente().has_value();
     in.usoIAPresente = usoIAPresente();
     in.persistente = correntePersistente(idonee(), rotazione_->indice());
     return in;
 }
 
-void RootNotchView::aggiornaVisibilitaScheda()
+void RegiaSchede::aggiornaVisibilita()
 {
-    const bool persistente = stato_.isMediaActive() || stato_.isTimerAttivo() || stato_.registrazioneAttiva()
-                             || attivita_.corrente().has_value() || impegnoDaMostrare() || usoIAPresente();
+    const bool persistente = f_.stato.isMediaActive() || f_.stato.isTimerAttivo() || f_.stato.registrazioneAttiva()
+                             || f_.attivita.corrente().has_value() || impegnoDaMostrare() || usoIAPresente();
     const bool nuovo = visibilitaScheda(ingressi(), persistente);
-    if (nuovo == stato_.isSchedaVisibile())
+    if (nuovo == f_.stato.isSchedaVisibile())
         return;
-    stato_.setIsSchedaVisibile(nuovo);
+    f_.stato.setIsSchedaVisibile(nuovo);
     if (!nuovo)
-        stato_.setIsMediaCardHovered(false);
+        f_.stato.setIsMediaCardHovered(false);
 }
 
-void RootNotchView::aggiornaRichiestaClick()
+void RegiaSchede::aggiornaRichiestaClick()
 {
-    stato_.setSchedaRichiedeClick(richiestaClick(ingressi(), voiceManager_ && voiceManager_->isRecording()));
+    f_.stato.setSchedaRichiedeClick(richiestaClick(ingressi(), f_.gestori.voce && f_.gestori.voce->isRecording()));
 }
 
-void RootNotchView::aggiornaSlot()
+void RegiaSchede::aggiorna()
 {
     const Scheda nuova = scegli(ingressi());
     // A closing notch brings its card back once the shape has drawn in to
     // the strip, not over the panel still closing.
-    slotRimandato_ = nuova != Scheda::nessuna && !slot_->scheda() && stato_.currentState() == NotchState::compact
-                     && isVisible() && animatore_.attivo() && !formaAlLembo();
-    if (slotRimandato_) {
-        QMetaObject::invokeMethod(this, &RootNotchView::preparaSlot, Qt::QueuedConnection);
+    rimandata_ = nuova != Scheda::nessuna && !f_.slot.scheda() && f_.stato.currentState() == NotchState::compact
+                     && f_.vista.isVisible() && f_.forma.inMoto() && !f_.forma.alLembo();
+    if (rimandata_) {
+        QMetaObject::invokeMethod(this, &RegiaSchede::prepara, Qt::QueuedConnection);
         return;
     }
     const ContenutoScheda dovuto = contenutoDovuto(nuova);
     // The notice and the offer shown are those of the card in the slot.
     ContenutoScheda mostrato = contenuto_;
-    auto* attuale = qobject_cast<AttivitaCardView*>(slot_->scheda());
+    auto* attuale = qobject_cast<AttivitaCardView*>(f_.slot.scheda());
     mostrato.attivita = attuale ? std::optional(attuale->attivita()) : std::nullopt;
-    auto* offerta = qobject_cast<PropostaVideoCardView*>(slot_->scheda());
+    auto* offerta = qobject_cast<PropostaVideoCardView*>(f_.slot.scheda());
     mostrato.proposta = offerta ? std::optional(offerta->proposta()) : std::nullopt;
     const bool stessa = stessaScheda(scheda_, mostrato, nuova, dovuto);
     const bool altra = nuova != scheda_;
@@ -98,26 +121,26 @@ void RootNotchView::aggiornaSlot()
     if (stessa) {
         // A card made ahead and not brought (the notch opened again) would be stale next time.
         if (std::exchange(pronta_, std::nullopt))
-            slot_->prepara(nullptr);
+            f_.slot.prepara(nullptr);
         return;
     }
-    const CostruttoreSchede::Costruita costruita = costruisciScheda(nuova, dovuto);
+    const CostruttoreSchede::Costruita costruita = costruisci(nuova, dovuto);
     QWidget* card = costruita.scheda;
     // A card that comes under the pointer comes faded out. (The video card
     // embeds a native window, which an effect cannot draw; it never fades.)
-    if (card && sbiadisceAlPassaggio(nuova, allarmeAttivo()) && stato_.isMediaCardHovered()) {
+    if (card && sbiadisceAlPassaggio(nuova, allarmeAttivo()) && f_.stato.isMediaCardHovered()) {
         auto* effetto = new QGraphicsOpacityEffect(card);
         effetto->setOpacity(0);
         card->setGraphicsEffect(effetto);
     }
     // Until the slot has handed the card leaving over, it is the current one.
-    slot_->imposta(card, costruita.area, costruita.ingresso,
+    f_.slot.imposta(card, costruita.area, costruita.ingresso,
                    daRotazione_ ? TransizioneScheda::kMollaRotazione : TransizioneScheda::kMolla);
     corrente_ = card ? std::optional(SchedaPronta{nuova, dovuto, costruita, card}) : std::nullopt;
-    disponi();
+    f_.forma.disponi();
 }
 
-bool RootNotchView::riponi(QWidget* scheda)
+bool RegiaSchede::riponi(QWidget* scheda)
 {
     // The rotation's cards come back every few seconds: each is made once.
     // A card drawn through a fading effect is made anew.
@@ -141,14 +164,14 @@ bool RootNotchView::riponi(QWidget* scheda)
     return true;
 }
 
-std::optional<CostruttoreSchede::Costruita> RootNotchView::ripresa(Scheda nuova, const ContenutoScheda& dovuto)
+std::optional<CostruttoreSchede::Costruita> RegiaSchede::ripresa(Scheda nuova, const ContenutoScheda& dovuto)
 {
     for (qsizetype i = 0; i < riposte_.size(); ++i) {
         if (riposte_[i].tipo != nuova)
             continue;
         SchedaPronta r = riposte_.takeAt(i);
         // A card of that kind showing something else no longer comes back.
-        if (!r.vista || stato_.isMediaCardHovered() || !stessaScheda(nuova, r.contenuto, nuova, dovuto)) {
+        if (!r.vista || f_.stato.isMediaCardHovered() || !stessaScheda(nuova, r.contenuto, nuova, dovuto)) {
             if (r.vista)
                 r.vista->deleteLater();
             return std::nullopt;
@@ -160,22 +183,22 @@ std::optional<CostruttoreSchede::Costruita> RootNotchView::ripresa(Scheda nuova,
     return std::nullopt;
 }
 
-ContenutoScheda RootNotchView::contenutoDovuto(Scheda nuova) const
+ContenutoScheda RegiaSchede::contenutoDovuto(Scheda nuova) const
 {
     ContenutoScheda dovuto;
-    dovuto.attivita = attivita_.corrente();
-    dovuto.proposta = videoNotch_ ? videoNotch_->proposta() : std::nullopt;
-    dovuto.usoIA = nuova == Scheda::usoIA && usoIA_ ? usoIA_->statoPerTacca() : std::nullopt;
-    if (nuova == Scheda::impegno && calendarioManager_)
-        dovuto.impegno = calendarioManager_->prossimo();
-    if (nuova == Scheda::promemoria && calendarioManager_)
-        dovuto.promemoria = calendarioManager_->daAvvisare();
+    dovuto.attivita = f_.attivita.corrente();
+    dovuto.proposta = f_.gestori.video ? f_.gestori.video->proposta() : std::nullopt;
+    dovuto.usoIA = nuova == Scheda::usoIA && f_.gestori.usoIA ? f_.gestori.usoIA->statoPerTacca() : std::nullopt;
+    if (nuova == Scheda::impegno && f_.gestori.calendario)
+        dovuto.impegno = f_.gestori.calendario->prossimo();
+    if (nuova == Scheda::promemoria && f_.gestori.calendario)
+        dovuto.promemoria = f_.gestori.calendario->daAvvisare();
     dovuto.allarme = nuova == Scheda::timer && allarmeAttivo();
     dovuto.aggiornamento = nuova == Scheda::aggiornamento ? campiAggiornamento() : std::nullopt;
     return dovuto;
 }
 
-CostruttoreSchede::Costruita RootNotchView::costruisciScheda(Scheda nuova, const ContenutoScheda& dovuto)
+CostruttoreSchede::Costruita RegiaSchede::costruisci(Scheda nuova, const ContenutoScheda& dovuto)
 {
     // The card made ahead, while it still is the card due.
     if (prontaPer(nuova, dovuto))
@@ -188,17 +211,17 @@ CostruttoreSchede::Costruita RootNotchView::costruisciScheda(Scheda nuova, const
     if (nuova == Scheda::video)
         costruita.scheda = creaSchedaVideo(costruita.area);
     else
-        costruita = costruttore_->costruisci(nuova, dovuto, !stato_.isMediaCardHovered());
+        costruita = costruttore_->costruisci(nuova, dovuto, !f_.stato.isMediaCardHovered());
     return costruita;
 }
 
-void RootNotchView::preparaSlot()
+void RegiaSchede::prepara()
 {
     // Queued from the step that held the card back: it runs between two
     // frames, and the frame that brings the card in only shows it. A card
     // under the pointer (it comes faded) and the video card (a native
     // window) are made when they come.
-    if (!slotRimandato_ || stato_.isMediaCardHovered())
+    if (!rimandata_ || f_.stato.isMediaCardHovered())
         return;
     const Scheda nuova = scegli(ingressi());
     if (nuova == Scheda::nessuna || nuova == Scheda::video)
@@ -211,11 +234,101 @@ void RootNotchView::preparaSlot()
     if (!costruita.scheda)
         return;
     pronta_ = SchedaPronta{nuova, dovuto, costruita, costruita.scheda};
-    slot_->prepara(costruita.scheda);
+    f_.slot.prepara(costruita.scheda);
 }
 
-bool RootNotchView::prontaPer(Scheda nuova, const ContenutoScheda& dovuto) const
+bool RegiaSchede::prontaPer(Scheda nuova, const ContenutoScheda& dovuto) const
 {
-    return pronta_ && pronta_->vista && pronta_->tipo == nuova && !stato_.isMediaCardHovered()
+    return pronta_ && pronta_->vista && pronta_->tipo == nuova && !f_.stato.isMediaCardHovered()
            && stessaScheda(nuova, pronta_->contenuto, nuova, dovuto);
+}
+
+void RegiaSchede::ricalcola()
+{
+    aggiornaVisibilita();
+    aggiornaRichiestaClick();
+    aggiorna();
+}
+
+void RegiaSchede::ruota(bool animato)
+{
+    daRotazione_ = animato;
+    aggiorna();
+    daRotazione_ = false;
+}
+
+bool RegiaSchede::usoIAPresente() const
+{
+    return f_.gestori.usoIA && f_.gestori.impostazioni.mostraUsoIA() && f_.gestori.usoIA->statoPerTacca().has_value();
+}
+
+bool RegiaSchede::allarmeAttivo() const
+{
+    return f_.gestori.pomodoro && f_.gestori.pomodoro->allarmeAttivo();
+}
+
+bool RegiaSchede::impegnoDaMostrare() const
+{
+    return f_.gestori.impostazioni.mostraProssimoImpegno() && f_.gestori.calendario
+           && f_.gestori.calendario->prossimo();
+}
+
+void RegiaSchede::seguiPuntatore()
+{
+    if (auto* media = qobject_cast<CompactMediaCard*>(f_.slot.scheda()))
+        media->setOndeAnimate(!f_.stato.isMediaCardHovered());
+    QWidget* card = f_.slot.scheda();
+    if (!card || !sbiadisceAlPassaggio(scheda_, allarmeAttivo()))
+        return;
+    // Fading cards give way to the pointer, ease-in-out over 0.22 s. The
+    // effect comes only for the fade: a card drawn through one repaints
+    // more dearly with each frame of what moves on it.
+    auto* effetto = qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect());
+    if (!effetto) {
+        effetto = new QGraphicsOpacityEffect(card);
+        card->setGraphicsEffect(effetto);
+    }
+    auto* a = new QPropertyAnimation(effetto, "opacity", effetto);
+    a->setDuration(220);
+    a->setEasingCurve(QEasingCurve::InOutQuad);
+    a->setEndValue(f_.stato.isMediaCardHovered() ? 0.0 : 1.0);
+    // Let go of after the animation, which the effect owns, has ended.
+    connect(
+        a, &QAbstractAnimation::finished, card,
+        [card, effetto] {
+            if (card->graphicsEffect() == effetto && effetto->opacity() >= 1)
+                card->setGraphicsEffect(nullptr);
+        },
+        Qt::QueuedConnection);
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+std::optional<AggiornamentoCardView::Campi> RegiaSchede::campiAggiornamento() const
+{
+    const AggiornamentoManager* m = f_.gestori.aggiornamento;
+    if (!m || m->versioneDisponibile().isEmpty())
+        return std::nullopt;
+    const QString passo = m->passoAggiornamento();
+    return AggiornamentoCardView::Campi{m->versioneDisponibile(), passo.isEmpty() ? std::nullopt : std::optional(passo),
+                                        m->erroreAggiornamento(), m->installata(), !m->urlPacchetto().isEmpty()};
+}
+
+QWidget* RegiaSchede::creaSchedaVideo(QRectF& area)
+{
+    if (!f_.gestori.video)
+        return nullptr;
+    static const QString chiave = QStringLiteral("videoNotch.larghezza");
+    UserDefaults& impostazioni = f_.impostazioni;
+    bool numero = false;
+    const double salvata = impostazioni.value(chiave, VideoNotchCardView::kLarghezzaPredefinita).toDouble(&numero);
+    auto* v = new VideoNotchCardView(*f_.gestori.video, numero ? salvata : VideoNotchCardView::kLarghezzaPredefinita,
+                                     [&impostazioni](double l) { impostazioni.setValue(chiave, l); });
+    connect(v, &VideoNotchCardView::dimensioneChanged, this, [this, v] {
+        if (f_.slot.scheda() == v) {
+            f_.slot.aggiornaArea(v->rettangoloScheda());
+            f_.forma.disponi();
+        }
+    });
+    area = v->rettangoloScheda();
+    return v;
 }
