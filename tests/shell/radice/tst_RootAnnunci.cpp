@@ -2,7 +2,7 @@
 #include "pannello/AvvisoAperto.h"
 #include "radice/Reazioni.h"
 #include "impostazioni/RigaInterruttore.h"
-#include "SmartTrayView.h"
+#include "views/SmartTrayView.h"
 
 #include <QAbstractButton>
 #include <QFile>

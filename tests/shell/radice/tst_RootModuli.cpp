@@ -1,11 +1,11 @@
 #include "BancoRadice.h"
 #include "CalendarioView.h"
-#include "ClipboardView.h"
+#include "clipboard/ClipboardView.h"
 #include "CompositoreView.h"
 #include "MediaPlayerView.h"
 #include "schede/AreaSchede.h"
 #include "pannello/BarraSchede.h"
-#include "SmartTrayView.h"
+#include "views/SmartTrayView.h"
 #include "VoiceMemoView.h"
 
 #include <QAbstractButton>
