@@ -33,6 +33,7 @@
 #include "X11Desktop.h"
 
 #include <QDir>
+#include <QObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
@@ -151,4 +152,21 @@ struct BancoRadice {
         return std::make_unique<BancoRadice>(dir.filePath(QStringLiteral("m%1.ini").arg(n)),
                                              dir.filePath(QStringLiteral("doc%1").arg(n)), conManager);
     }
+};
+
+// What each test of the root view starts from: a folder of its own for the
+// benches' files, test paths, and an empty tray for each case.
+class ProvaRadice : public QObject {
+    Q_OBJECT
+
+protected:
+    QTemporaryDir dir;
+    using Banco = BancoRadice;
+
+    std::unique_ptr<Banco> banco(bool conManager = true) { return BancoRadice::crea(dir, conManager); }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // The tray lists the copies its folder holds: each case starts with none.
+    void init() { QDir(DropManager::trayFolder()).removeRecursively(); }
 };

@@ -12,21 +12,10 @@
 
 // The features' events the root view tells as notices: downloads, freed
 // limits, screenshots, conversions and saves that failed.
-class TestRootAnnunci : public QObject {
+class TestRootAnnunci : public ProvaRadice {
     Q_OBJECT
-    QTemporaryDir dir;
-    using Banco = BancoRadice;
-
-    std::unique_ptr<Banco> banco(bool conManager = true) { return BancoRadice::crea(dir, conManager); }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
-    // The tray lists the copies its folder holds: each case starts with none.
-    void init() { QDir(DropManager::trayFolder()).removeRecursively(); }
-
     void aNewDownloadIsAnnouncedOnceUnderItsSetting_data()
     {
         QTest::addColumn<bool>("annuncia");

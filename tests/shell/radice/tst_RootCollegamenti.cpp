@@ -8,21 +8,10 @@
 
 // What the root view wires between the managers and the notch: the media
 // poll, the music and usage cards, the power button and the camera.
-class TestRootCollegamenti : public QObject {
+class TestRootCollegamenti : public ProvaRadice {
     Q_OBJECT
-    QTemporaryDir dir;
-    using Banco = BancoRadice;
-
-    std::unique_ptr<Banco> banco(bool conManager = true) { return BancoRadice::crea(dir, conManager); }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
-    // The tray lists the copies its folder holds: each case starts with none.
-    void init() { QDir(DropManager::trayFolder()).removeRecursively(); }
-
     void theMediaPollFollowsTheNotch()
     {
         auto b = banco();

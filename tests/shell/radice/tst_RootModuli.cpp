@@ -22,21 +22,10 @@
 // The root view's managers come from the factory it is given, and the open
 // panel shows the view of the active tab: its modules, the settings page,
 // the guide and the changes between them.
-class TestRootModuli : public QObject {
+class TestRootModuli : public ProvaRadice {
     Q_OBJECT
-    QTemporaryDir dir;
-    using Banco = BancoRadice;
-
-    std::unique_ptr<Banco> banco(bool conManager = true) { return BancoRadice::crea(dir, conManager); }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
-    // The tray lists the copies its folder holds: each case starts with none.
-    void init() { QDir(DropManager::trayFolder()).removeRecursively(); }
-
     void theManagersAreMadeOnceInTheirOrder()
     {
         FakeClock clock;
