@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "AttesaProva.h"
+
 using namespace IstruzioniHook;
 
 namespace {
@@ -48,7 +50,9 @@ int esegui(const QString& comando, const QProcessEnvironment& env, const QByteAr
     return sh.exitStatus() == QProcess::NormalExit ? sh.exitCode() : -1;
 }
 
-QStringList attendiRighe(const QString& file, int timeoutMs = 5000)
+// The hook hands the URL over in the background: a loaded machine (and the
+// sanitized build) can take seconds to start the instance that writes it.
+QStringList attendiRighe(const QString& file, int timeoutMs = 5000 * AttesaProva::kFattore)
 {
     QElapsedTimer t;
     t.start();
