@@ -4,11 +4,15 @@ function(halvora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# halvora_add_library(name SOURCES ... LIBS ...): one static library per subsystem folder.
+# halvora_add_library(name SOURCES ... LIBS ... [ROOT dir]): one static library
+# per subsystem folder; its includes start at ROOT, by default that folder.
 function(halvora_add_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "ROOT" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT A_ROOT)
+    set(A_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  target_include_directories(${name} PUBLIC ${A_ROOT})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   halvora_warnings(${name})
 endfunction()

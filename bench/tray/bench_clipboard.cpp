@@ -2,7 +2,7 @@
 // runs for the whole session) and one confirmed capture, read on the
 // manager's worker. What a copy costs the real application is measured by
 // bench_costi_dati.
-#include "ClipboardManager.h"
+#include "clipboard/ClipboardManager.h"
 #include "FakeClock.h"
 #include "FakeFrontApplication.h"
 #include "FakePasteboard.h"

@@ -1,7 +1,7 @@
-#include "ConversioniImmagine.h"
-#include "ConversioniPdf.h"
-#include "OperazioniVassoio.h"
-#include "RiconoscimentoTesto.h"
+#include "conversions/ConversioniImmagine.h"
+#include "conversions/ConversioniPdf.h"
+#include "conversions/OperazioniVassoio.h"
+#include "conversions/RiconoscimentoTesto.h"
 
 #include <QDir>
 #include <QGuiApplication>

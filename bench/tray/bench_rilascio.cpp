@@ -2,9 +2,9 @@
 // notch shows it: files taken per second over each tenth of the drop. A
 // drop that stays linear keeps the same rate from the first tenth to the
 // last. Usage: bench_rilascio [files] (5000 by default).
-#include "DropManager.h"
+#include "drops/DropManager.h"
 #include "FakeInvioVicino.h"
-#include "SmartTrayView.h"
+#include "views/SmartTrayView.h"
 
 #include <QApplication>
 #include <QDir>

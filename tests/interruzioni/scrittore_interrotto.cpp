@@ -7,7 +7,7 @@
 #include "ArchivioCalendario.h"
 #include "FakeAudio.h"
 #include "FakeClock.h"
-#include "PersistenzaVassoio.h"
+#include "drops/PersistenzaVassoio.h"
 #include "UserDefaults.h"
 #include "VoiceManager.h"
 

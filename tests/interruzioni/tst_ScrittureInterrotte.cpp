@@ -4,7 +4,7 @@
 // the application looks, and what the kill left behind is gone (to its
 // place, to the trash or away) once the store is next used.
 #include "ArchivioCalendario.h"
-#include "DropManager.h"
+#include "drops/DropManager.h"
 #include "Ical.h"
 #include "NomiMemo.h"
 #include "UserDefaults.h"

@@ -3,7 +3,7 @@
 // files 0600 (older ones too when written again), tray copies whatever
 // the original's mode; the programs started for the user get her umask.
 #include "CartellaPrivata.h"
-#include "PersistenzaVassoio.h"
+#include "drops/PersistenzaVassoio.h"
 #include "ProgrammiUtente.h"
 #include "SalvataggioSicuro.h"
 

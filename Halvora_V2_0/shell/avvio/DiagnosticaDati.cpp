@@ -2,7 +2,7 @@
 
 #include "schede/AreaSchede.h"
 #include "pannello/BarraSchede.h"
-#include "ClipboardManager.h"
+#include "clipboard/ClipboardManager.h"
 #include "Molla.h"
 #include "NotchStateManager.h"
 #include "radice/RootNotchView.h"

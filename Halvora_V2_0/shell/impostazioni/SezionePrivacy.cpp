@@ -1,7 +1,7 @@
 #include "impostazioni/SezionePrivacy.h"
 
 #include "AppIcons.h"
-#include "ClipboardManager.h"
+#include "clipboard/ClipboardManager.h"
 #include "Colori.h"
 #include "DesktopEntries.h"
 #include "finestra/Disegno.h"

@@ -2,7 +2,7 @@
 
 #include "Colori.h"
 #include "Testi.h"
-#include "TrayDisegno.h"
+#include "views/TrayDisegno.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "CatturaSchermo.h"
+#include "capture/CatturaSchermo.h"
 
 #include "Aiutanti.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Clock.h"
-#include "ContrattoCattura.h"
+#include "capture/helper/ContrattoCattura.h"
 #include "SalvataggioSicuro.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "Appunto.h"
+#include "clipboard/Appunto.h"
 
 #include <QFile>
 #include <QStringDecoder>

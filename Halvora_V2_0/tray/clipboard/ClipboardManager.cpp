@@ -1,4 +1,4 @@
-#include "ClipboardManager.h"
+#include "clipboard/ClipboardManager.h"
 
 #include "CartellaPrivata.h"
 #include "FrontApplication.h"

@@ -1,8 +1,8 @@
-#include "ClipboardView.h"
+#include "clipboard/ClipboardView.h"
 
-#include "ClipboardManager.h"
-#include "ColoriAppunti.h"
-#include "ElencoAppunti.h"
+#include "clipboard/ClipboardManager.h"
+#include "clipboard/ColoriAppunti.h"
+#include "clipboard/ElencoAppunti.h"
 #include "Simboli.h"
 
 #include <QAbstractButton>

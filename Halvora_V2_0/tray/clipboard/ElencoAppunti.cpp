@@ -1,6 +1,6 @@
-#include "ElencoAppunti.h"
+#include "clipboard/ElencoAppunti.h"
 
-#include "ColoriAppunti.h"
+#include "clipboard/ColoriAppunti.h"
 #include "Simboli.h"
 #include "TestoEsterno.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Appunto.h"
+#include "clipboard/Appunto.h"
 
 #include <QElapsedTimer>
 #include <QHash>

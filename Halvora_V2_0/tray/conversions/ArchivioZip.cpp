@@ -1,7 +1,7 @@
-#include "ArchivioZip.h"
+#include "conversions/ArchivioZip.h"
 
-#include "Interruzione.h"
-#include "NomeLibero.h"
+#include "conversions/Interruzione.h"
+#include "conversions/NomeLibero.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "ConversioniImmagine.h"
+#include "conversions/ConversioniImmagine.h"
 
-#include "LettoreImmagine.h"
-#include "NomeLibero.h"
+#include "conversions/LettoreImmagine.h"
+#include "conversions/NomeLibero.h"
 
 #include <QFile>
 #include <QFileInfo>

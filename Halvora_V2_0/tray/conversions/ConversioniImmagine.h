@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Conversione.h"
-#include "Interruzione.h"
+#include "conversions/Conversione.h"
+#include "conversions/Interruzione.h"
 
 #include <QImage>
 #include <QString>

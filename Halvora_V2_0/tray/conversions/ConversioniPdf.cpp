@@ -1,7 +1,7 @@
-#include "ConversioniPdf.h"
+#include "conversions/ConversioniPdf.h"
 
 #include "Aiutanti.h"
-#include "NomeLibero.h"
+#include "conversions/NomeLibero.h"
 
 #include <QFile>
 #include <QFileInfo>

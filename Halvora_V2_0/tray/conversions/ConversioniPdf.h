@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interruzione.h"
+#include "conversions/Interruzione.h"
 
 #include <QImage>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "DocumentoInPDF.h"
+#include "conversions/DocumentoInPDF.h"
 
-#include "CodificaTesto.h"
-#include "Interruzione.h"
-#include "LettoreDoc.h"
-#include "LettoreDocx.h"
-#include "LettoreRtf.h"
-#include "NomeLibero.h"
-#include "TestoFormattato.h"
+#include "documents/CodificaTesto.h"
+#include "conversions/Interruzione.h"
+#include "documents/LettoreDoc.h"
+#include "documents/LettoreDocx.h"
+#include "documents/LettoreRtf.h"
+#include "conversions/NomeLibero.h"
+#include "documents/TestoFormattato.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

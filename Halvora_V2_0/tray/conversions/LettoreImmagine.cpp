@@ -1,4 +1,4 @@
-#include "LettoreImmagine.h"
+#include "conversions/LettoreImmagine.h"
 
 #include <QFile>
 #include <QImageReader>

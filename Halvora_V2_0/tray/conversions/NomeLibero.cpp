@@ -1,4 +1,4 @@
-#include "NomeLibero.h"
+#include "conversions/NomeLibero.h"
 
 #include "SalvataggioSicuro.h"
 

@@ -1,12 +1,12 @@
-#include "OperazioniVassoio.h"
+#include "conversions/OperazioniVassoio.h"
 
-#include "ArchivioZip.h"
-#include "ConversioniImmagine.h"
-#include "ConversioniPdf.h"
-#include "DocumentoInPDF.h"
-#include "LettoreImmagine.h"
-#include "PdfInWord.h"
-#include "RiconoscimentoTesto.h"
+#include "conversions/ArchivioZip.h"
+#include "conversions/ConversioniImmagine.h"
+#include "conversions/ConversioniPdf.h"
+#include "conversions/DocumentoInPDF.h"
+#include "conversions/LettoreImmagine.h"
+#include "conversions/PdfInWord.h"
+#include "conversions/RiconoscimentoTesto.h"
 
 #include <QFileInfo>
 

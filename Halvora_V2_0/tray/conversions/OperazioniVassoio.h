@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Conversione.h"
-#include "Interruzione.h"
-#include "OperazioneVassoio.h"
+#include "conversions/Conversione.h"
+#include "conversions/Interruzione.h"
+#include "conversions/OperazioneVassoio.h"
 
 #include <QStringList>
 

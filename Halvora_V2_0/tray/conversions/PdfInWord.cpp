@@ -1,10 +1,10 @@
-#include "PdfInWord.h"
+#include "conversions/PdfInWord.h"
 
-#include "ConversioniPdf.h"
-#include "DocumentoWord.h"
-#include "Interruzione.h"
-#include "NomeLibero.h"
-#include "RiconoscimentoTesto.h"
+#include "conversions/ConversioniPdf.h"
+#include "documents/DocumentoWord.h"
+#include "conversions/Interruzione.h"
+#include "conversions/NomeLibero.h"
+#include "conversions/RiconoscimentoTesto.h"
 
 #include <QFileInfo>
 #include <QPdfDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TestoFormattato.h"
-#include "TestoPdf.h"
+#include "documents/TestoFormattato.h"
+#include "documents/TestoPdf.h"
 
 #include <QString>
 #include <optional>

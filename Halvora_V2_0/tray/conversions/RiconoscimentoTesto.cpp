@@ -1,7 +1,7 @@
-#include "RiconoscimentoTesto.h"
+#include "conversions/RiconoscimentoTesto.h"
 
-#include "Interruzione.h"
-#include "NomeLibero.h"
+#include "conversions/Interruzione.h"
+#include "conversions/NomeLibero.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "CodificaTesto.h"
+#include "documents/CodificaTesto.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
-#include "CorpoDocx.h"
+#include "documents/CorpoDocx.h"
 
-#include "XmlDocx.h"
+#include "documents/XmlDocx.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NumerazioneDocx.h"
-#include "StiliDocx.h"
-#include "TestoFormattato.h"
+#include "documents/NumerazioneDocx.h"
+#include "documents/StiliDocx.h"
+#include "documents/TestoFormattato.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "DocumentoWord.h"
+#include "documents/DocumentoWord.h"
 
 #include <QXmlStreamWriter>
 

@@ -1,8 +1,8 @@
-#include "LettoreDoc.h"
+#include "documents/LettoreDoc.h"
 
 #include "Aiutanti.h"
-#include "Interruzione.h"
-#include "LettoreDocx.h"
+#include "conversions/Interruzione.h"
+#include "documents/LettoreDocx.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

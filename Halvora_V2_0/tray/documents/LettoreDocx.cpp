@@ -1,6 +1,6 @@
-#include "LettoreDocx.h"
+#include "documents/LettoreDocx.h"
 
-#include "CorpoDocx.h"
+#include "documents/CorpoDocx.h"
 
 #include <archive.h>
 #include <archive_entry.h>

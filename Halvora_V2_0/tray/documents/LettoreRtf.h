@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestoFormattato.h"
+#include "documents/TestoFormattato.h"
 
 #include <QByteArray>
 #include <optional>

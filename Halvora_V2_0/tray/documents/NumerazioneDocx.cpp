@@ -1,6 +1,6 @@
-#include "NumerazioneDocx.h"
+#include "documents/NumerazioneDocx.h"
 
-#include "SegniElenco.h"
+#include "documents/SegniElenco.h"
 
 using namespace XmlDocx;
 

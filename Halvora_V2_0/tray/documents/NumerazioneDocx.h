@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProprietaParagrafo.h"
-#include "ProprietaRun.h"
+#include "documents/ProprietaParagrafo.h"
+#include "documents/ProprietaRun.h"
 
 #include <QByteArray>
 #include <QHash>

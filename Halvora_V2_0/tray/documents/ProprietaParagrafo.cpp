@@ -1,4 +1,4 @@
-#include "ProprietaParagrafo.h"
+#include "documents/ProprietaParagrafo.h"
 
 using namespace XmlDocx;
 

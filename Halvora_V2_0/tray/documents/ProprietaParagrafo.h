@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TestoFormattato.h"
-#include "XmlDocx.h"
+#include "documents/TestoFormattato.h"
+#include "documents/XmlDocx.h"
 
 #include <QString>
 #include <QXmlStreamReader>

@@ -1,4 +1,4 @@
-#include "ProprietaRun.h"
+#include "documents/ProprietaRun.h"
 
 using namespace XmlDocx;
 

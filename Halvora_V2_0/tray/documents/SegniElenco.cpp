@@ -1,4 +1,4 @@
-#include "SegniElenco.h"
+#include "documents/SegniElenco.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "StiliDocx.h"
+#include "documents/StiliDocx.h"
 
 using namespace XmlDocx;
 

@@ -1,4 +1,4 @@
-#include "TestoPdf.h"
+#include "documents/TestoPdf.h"
 
 #include <QFile>
 #include <QRegularExpression>

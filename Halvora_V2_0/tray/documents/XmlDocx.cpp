@@ -1,4 +1,4 @@
-#include "XmlDocx.h"
+#include "documents/XmlDocx.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "DropManager.h"
+#include "drops/DropManager.h"
 
 #include "CartellaPrivata.h"
-#include "IngestioneRilascio.h"
-#include "InvioVicino.h"
-#include "NomeLibero.h"
-#include "OperazioniVassoio.h"
-#include "PersistenzaVassoio.h"
+#include "drops/IngestioneRilascio.h"
+#include "drops/InvioVicino.h"
+#include "conversions/NomeLibero.h"
+#include "conversions/OperazioniVassoio.h"
+#include "drops/PersistenzaVassoio.h"
 #include "SalvataggioSicuro.h"
-#include "SulThreadGui.h"
-#include "TipiVassoio.h"
+#include "drops/SulThreadGui.h"
+#include "drops/TipiVassoio.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CatturaSchermo.h"
-#include "Conversione.h"
-#include "FornitoreElemento.h"
-#include "Interruzione.h"
-#include "OperazioneVassoio.h"
+#include "capture/CatturaSchermo.h"
+#include "conversions/Conversione.h"
+#include "drops/FornitoreElemento.h"
+#include "conversions/Interruzione.h"
+#include "conversions/OperazioneVassoio.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "FornitoreMime.h"
+#include "drops/FornitoreMime.h"
 
 #include <QBuffer>
 #include <QImage>

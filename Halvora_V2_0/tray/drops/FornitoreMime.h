@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DropManager.h"
+#include "drops/DropManager.h"
 
 class QMimeData;
 

@@ -1,9 +1,9 @@
-#include "IngestioneRilascio.h"
+#include "drops/IngestioneRilascio.h"
 
-#include "DropManager.h"
-#include "PersistenzaVassoio.h"
+#include "drops/DropManager.h"
+#include "drops/PersistenzaVassoio.h"
 #include "SalvataggioSicuro.h"
-#include "SulThreadGui.h"
+#include "drops/SulThreadGui.h"
 
 #include <QImage>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FornitoreElemento.h"
+#include "drops/FornitoreElemento.h"
 
 #include <QList>
 #include <QPointer>

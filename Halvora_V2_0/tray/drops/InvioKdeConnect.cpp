@@ -1,4 +1,4 @@
-#include "InvioKdeConnect.h"
+#include "drops/InvioKdeConnect.h"
 
 #include "Clock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InvioVicino.h"
+#include "drops/InvioVicino.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "PersistenzaVassoio.h"
+#include "drops/PersistenzaVassoio.h"
 
 #include "SalvataggioSicuro.h"
 

@@ -1,4 +1,4 @@
-#include "TipiVassoio.h"
+#include "drops/TipiVassoio.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

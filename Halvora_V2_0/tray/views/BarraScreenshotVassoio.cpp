@@ -1,9 +1,9 @@
-#include "BarraScreenshotVassoio.h"
+#include "views/BarraScreenshotVassoio.h"
 
 #include "Colori.h"
-#include "ColoriAppunti.h"
+#include "clipboard/ColoriAppunti.h"
 #include "Testi.h"
-#include "TrayDisegno.h"
+#include "views/TrayDisegno.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContrattoCattura.h"
+#include "capture/helper/ContrattoCattura.h"
 
 #include <QFont>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "IntestazioneVassoio.h"
+#include "views/IntestazioneVassoio.h"
 
 #include "Colori.h"
 #include "SchedaChiusa.h"
-#include "TrayDisegno.h"
+#include "views/TrayDisegno.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

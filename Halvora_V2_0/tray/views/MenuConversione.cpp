@@ -1,4 +1,4 @@
-#include "MenuConversione.h"
+#include "views/MenuConversione.h"
 
 #include "Testi.h"
 

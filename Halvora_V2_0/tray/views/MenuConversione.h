@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Conversione.h"
-#include "OperazioneVassoio.h"
+#include "conversions/Conversione.h"
+#include "conversions/OperazioneVassoio.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "RigaFileVassoio.h"
+#include "views/RigaFileVassoio.h"
 
 #include "Colori.h"
 #include "NotificheApp.h"
-#include "TrayDisegno.h"
+#include "views/TrayDisegno.h"
 #include "X11SorgenteTrascinamento.h"
 
 #include <QApplication>

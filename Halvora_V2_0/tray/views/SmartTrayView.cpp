@@ -1,16 +1,16 @@
-#include "SmartTrayView.h"
+#include "views/SmartTrayView.h"
 
-#include "BarraScreenshotVassoio.h"
+#include "views/BarraScreenshotVassoio.h"
 #include "Colori.h"
-#include "DropManager.h"
-#include "FornitoreMime.h"
-#include "IntestazioneVassoio.h"
+#include "drops/DropManager.h"
+#include "drops/FornitoreMime.h"
+#include "views/IntestazioneVassoio.h"
 #include "ElencoProgressivo.h"
-#include "RigaFileVassoio.h"
-#include "StatoConversione.h"
-#include "TendinaConversione.h"
-#include "TipiVassoio.h"
-#include "TrayDisegno.h"
+#include "views/RigaFileVassoio.h"
+#include "views/StatoConversione.h"
+#include "views/TendinaConversione.h"
+#include "drops/TipiVassoio.h"
+#include "views/TrayDisegno.h"
 
 #include <QFileInfo>
 #include <QHelpEvent>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "BarraScreenshotVassoio.h"
-#include "ContrattoCattura.h"
-#include "IntestazioneVassoio.h"
-#include "MenuConversione.h"
-#include "RichiamiVassoio.h"
-#include "RigaFileVassoio.h"
+#include "views/BarraScreenshotVassoio.h"
+#include "capture/helper/ContrattoCattura.h"
+#include "views/IntestazioneVassoio.h"
+#include "views/MenuConversione.h"
+#include "views/RichiamiVassoio.h"
+#include "views/RigaFileVassoio.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "StatoConversione.h"
+#include "views/StatoConversione.h"
 
 #include "Colori.h"
-#include "DropManager.h"
-#include "TrayDisegno.h"
+#include "drops/DropManager.h"
+#include "views/TrayDisegno.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "TendinaConversione.h"
+#include "views/TendinaConversione.h"
 
-#include "DropManager.h"
+#include "drops/DropManager.h"
 #include "Pasteboard.h"
-#include "RichiamiVassoio.h"
+#include "views/RichiamiVassoio.h"
 
 #include <QMenu>
 

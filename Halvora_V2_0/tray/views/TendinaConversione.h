@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuConversione.h"
+#include "views/MenuConversione.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "TrayDisegno.h"
+#include "views/TrayDisegno.h"
 
 #include "Simboli.h"
 

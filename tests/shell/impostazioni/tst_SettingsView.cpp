@@ -1,6 +1,6 @@
 #include "AggiornamentoManager.h"
 #include "avvio/AvvioAlLogin.h"
-#include "ClipboardManager.h"
+#include "clipboard/ClipboardManager.h"
 #include "DesktopEntries.h"
 #include "FakeClock.h"
 #include "LettoreFeedFinto.h"

@@ -1,5 +1,5 @@
 #include "AiutanteCatturaFinto.h"
-#include "DropManager.h"
+#include "drops/DropManager.h"
 #include "FakeClock.h"
 #include "FakeInvioVicino.h"
 

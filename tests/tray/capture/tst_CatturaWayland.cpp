@@ -1,5 +1,5 @@
-#include "CatturaWlroots.h"
-#include "ContrattoCattura.h"
+#include "capture/helper/CatturaWlroots.h"
+#include "capture/helper/ContrattoCattura.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ClipboardManager.h"
+#include "clipboard/ClipboardManager.h"
 #include "FakeClock.h"
 #include "FakeFrontApplication.h"
 #include "FakePasteboard.h"

@@ -1,4 +1,4 @@
-#include "ClipboardManager.h"
+#include "clipboard/ClipboardManager.h"
 #include "DesktopEntries.h"
 #include "X11Pasteboard.h"
 #include "SystemClock.h"

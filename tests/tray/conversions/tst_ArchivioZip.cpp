@@ -1,5 +1,5 @@
-#include "ArchivioZip.h"
-#include "Interruzione.h"
+#include "conversions/ArchivioZip.h"
+#include "conversions/Interruzione.h"
 
 #include <QDir>
 #include <QFile>

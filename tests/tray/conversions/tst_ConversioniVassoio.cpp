@@ -1,9 +1,9 @@
-#include "ConversioniImmagine.h"
-#include "ConversioniPdf.h"
-#include "DropManager.h"
+#include "conversions/ConversioniImmagine.h"
+#include "conversions/ConversioniPdf.h"
+#include "drops/DropManager.h"
 #include "FakeInvioVicino.h"
-#include "LettoreImmagine.h"
-#include "NomeLibero.h"
+#include "conversions/LettoreImmagine.h"
+#include "conversions/NomeLibero.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "DocumentoInPDF.h"
-#include "DocumentoWord.h"
-#include "Interruzione.h"
-#include "LettoreDoc.h"
+#include "conversions/DocumentoInPDF.h"
+#include "documents/DocumentoWord.h"
+#include "conversions/Interruzione.h"
+#include "documents/LettoreDoc.h"
 #include "TestOutput.h"
-#include "TestoPdf.h"
+#include "documents/TestoPdf.h"
 
 #include <QDir>
 #include <QFile>

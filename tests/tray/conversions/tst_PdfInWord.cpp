@@ -1,7 +1,7 @@
 #include "ImmagineTesto.h"
-#include "Interruzione.h"
-#include "LettoreDocx.h"
-#include "PdfInWord.h"
+#include "conversions/Interruzione.h"
+#include "documents/LettoreDocx.h"
+#include "conversions/PdfInWord.h"
 #include "TestOutput.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ImmagineTesto.h"
-#include "Interruzione.h"
-#include "OperazioniVassoio.h"
-#include "RiconoscimentoTesto.h"
+#include "conversions/Interruzione.h"
+#include "conversions/OperazioniVassoio.h"
+#include "conversions/RiconoscimentoTesto.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "DocumentoWord.h"
-#include "LettoreDocx.h"
+#include "documents/DocumentoWord.h"
+#include "documents/LettoreDocx.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "LettoreRtf.h"
+#include "documents/LettoreRtf.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "DownloadMonitor.h"
+#include "drops/DownloadMonitor.h"
 #include "FakeClock.h"
 
 #include <QDir>

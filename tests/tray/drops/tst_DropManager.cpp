@@ -1,6 +1,6 @@
 #include "AttesaProva.h"
-#include "DropManager.h"
-#include "FornitoreMime.h"
+#include "drops/DropManager.h"
+#include "drops/FornitoreMime.h"
 #include "FakeInvioVicino.h"
 #include "PersistenzaVassoio.h"
 

@@ -1,7 +1,7 @@
-#include "DropManager.h"
+#include "drops/DropManager.h"
 #include "FakeClock.h"
-#include "InvioKdeConnect.h"
-#include "SmartTrayView.h"
+#include "drops/InvioKdeConnect.h"
+#include "views/SmartTrayView.h"
 
 #include <QDir>
 #include <QFile>

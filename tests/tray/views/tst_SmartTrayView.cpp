@@ -1,10 +1,10 @@
 #include "AiutanteCatturaFinto.h"
-#include "DropManager.h"
+#include "drops/DropManager.h"
 #include "FakeClock.h"
 #include "FakeInvioVicino.h"
 #include "NotificheApp.h"
-#include "RigaFileVassoio.h"
-#include "SmartTrayView.h"
+#include "views/RigaFileVassoio.h"
+#include "views/SmartTrayView.h"
 #include "TestOutput.h"
 
 #include <QDrag>

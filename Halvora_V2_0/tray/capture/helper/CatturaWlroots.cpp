@@ -1,4 +1,4 @@
-#include "CatturaWlroots.h"
+#include "capture/helper/CatturaWlroots.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "ContrattoCattura.h"
+#include "capture/helper/ContrattoCattura.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "PortaleScreenshot.h"
+#include "capture/helper/PortaleScreenshot.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

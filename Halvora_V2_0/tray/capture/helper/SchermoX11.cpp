@@ -1,4 +1,4 @@
-#include "SchermoX11.h"
+#include "capture/helper/SchermoX11.h"
 
 #include <QByteArray>
 #include <cstdlib>

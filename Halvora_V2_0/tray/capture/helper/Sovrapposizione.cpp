@@ -1,4 +1,4 @@
-#include "Sovrapposizione.h"
+#include "capture/helper/Sovrapposizione.h"
 
 #include <QCursor>
 #include <QGuiApplication>

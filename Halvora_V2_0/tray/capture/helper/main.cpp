@@ -7,11 +7,11 @@
 // In a Wayland session the X server sees none of the native windows: the
 // desktop's portal or the compositor's screencopy takes the picture there.
 // "--modi" lists what the session can take.
-#include "CatturaWlroots.h"
-#include "ContrattoCattura.h"
-#include "PortaleScreenshot.h"
-#include "SchermoX11.h"
-#include "Sovrapposizione.h"
+#include "capture/helper/CatturaWlroots.h"
+#include "capture/helper/ContrattoCattura.h"
+#include "capture/helper/PortaleScreenshot.h"
+#include "capture/helper/SchermoX11.h"
+#include "capture/helper/Sovrapposizione.h"
 
 #include <QBuffer>
 #include <QFile>

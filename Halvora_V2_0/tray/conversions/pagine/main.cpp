@@ -4,8 +4,8 @@
 // (PATH empty when the page gave nothing). Exit 0 when the document could
 // be read, 1 otherwise. Ended at any moment, it leaves only hidden
 // temporaries, which the tray removes.
-#include "ConversioniPdf.h"
-#include "NomeLibero.h"
+#include "conversions/ConversioniPdf.h"
+#include "conversions/NomeLibero.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "CostruttoreDoc.h"
+#include "documents/word97/CostruttoreDoc.h"
 
 namespace {
 

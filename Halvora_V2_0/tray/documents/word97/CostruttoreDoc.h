@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SegniElenco.h"
-#include "TestoFormattato.h"
+#include "documents/SegniElenco.h"
+#include "documents/TestoFormattato.h"
 
 #include <QHash>
 #include <QList>

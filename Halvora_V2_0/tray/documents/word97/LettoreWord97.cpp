@@ -1,6 +1,6 @@
-#include "LettoreWord97.h"
+#include "documents/word97/LettoreWord97.h"
 
-#include "CostruttoreDoc.h"
+#include "documents/word97/CostruttoreDoc.h"
 
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-utils.h>

@@ -3,8 +3,8 @@
 // output. Exits 0 with the document, 1 when the file cannot be read.
 // It runs apart from the application because the reading library does not
 // stand hostile files: a crash, a loop or a runaway allocation ends here.
-#include "DocumentoWord.h"
-#include "LettoreWord97.h"
+#include "documents/DocumentoWord.h"
+#include "documents/word97/LettoreWord97.h"
 
 #include <QByteArray>
 

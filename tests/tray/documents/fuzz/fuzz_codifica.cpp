@@ -1,7 +1,7 @@
 // Fuzzes the reading of text and HTML files in their encodings. Whatever
 // the bytes, it ends; valid UTF-8 without a mark or a declaration reads as
 // UTF-8; what it reads is text that UTF-8 carries and reads back alike.
-#include "CodificaTesto.h"
+#include "documents/CodificaTesto.h"
 
 #include <QStringConverter>
 #include <cstddef>

@@ -2,9 +2,9 @@
 // could report: paragraph and character properties and characters, Word's
 // marks among them. Whatever it builds, written as the helper writes it
 // and read back as the application reads it, is the same document.
-#include "CostruttoreDoc.h"
-#include "DocumentoWord.h"
-#include "LettoreDocx.h"
+#include "documents/word97/CostruttoreDoc.h"
+#include "documents/DocumentoWord.h"
+#include "documents/LettoreDocx.h"
 
 #include <cstddef>
 #include <cstdint>

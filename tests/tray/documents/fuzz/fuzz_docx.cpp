@@ -2,8 +2,8 @@
 // package itself; any other wraps the rest into a package as its
 // word/document.xml. Whatever it reads, written again and read back, is
 // the same document.
-#include "DocumentoWord.h"
-#include "LettoreDocx.h"
+#include "documents/DocumentoWord.h"
+#include "documents/LettoreDocx.h"
 
 #include <archive.h>
 #include <archive_entry.h>

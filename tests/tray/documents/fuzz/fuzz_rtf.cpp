@@ -2,9 +2,9 @@
 // characters than it was given bytes, reads the same twice, and what it
 // gives can be written as a Word document that reads back to as many
 // paragraphs.
-#include "DocumentoWord.h"
-#include "LettoreDocx.h"
-#include "LettoreRtf.h"
+#include "documents/DocumentoWord.h"
+#include "documents/LettoreDocx.h"
+#include "documents/LettoreRtf.h"
 
 #include <cstddef>
 #include <cstdint>

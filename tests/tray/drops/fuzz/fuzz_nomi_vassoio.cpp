@@ -3,7 +3,7 @@
 // temporary file, a dropped text and a dropped link. Whatever they say,
 // each new file lies one folder deep inside the tray (or directly in it,
 // for links), is whole, and replaces nothing.
-#include "PersistenzaVassoio.h"
+#include "drops/PersistenzaVassoio.h"
 
 #include <QDir>
 #include <QFile>
