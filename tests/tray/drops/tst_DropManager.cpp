@@ -1,8 +1,8 @@
 #include "AttesaProva.h"
 #include "drops/DropManager.h"
 #include "drops/FornitoreMime.h"
+#include "drops/PersistenzaVassoio.h"
 #include "FakeInvioVicino.h"
-#include "PersistenzaVassoio.h"
 
 #include <QBuffer>
 #include <QDir>
