@@ -7,10 +7,10 @@
 #include "SalvataggioSicuro.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -93,8 +93,44 @@ Elenco leggiCartella(const QString& cartella, bool pulisci)
 } // namespace
 
 VoiceManager::VoiceManager(BackendAudio& audio, Clock& clock, const QString& cartellaDocumenti, QObject* parent)
-    : QObject(parent), audio_(audio), clock_(clock), documenti_(cartellaDocumenti)
+    : QObject(parent), audio_(audio), clock_(clock), documenti_(cartellaDocumenti), registrazione_(audio),
+      riproduzione_(audio)
 {
+    connect(&registrazione_, &RegistrazioneMemo::avviata, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                impostaPermissionDenied(false);
+                impostaErrore({});
+                setIsRecording(true);
+                timer_.cancel();
+                impostaDurata(0);
+                timer_ = clock_.repeating(1.0, [this] { impostaDurata(recordingDuration_ + 1.0); });
+            },
+            Qt::QueuedConnection);
+    });
+    connect(&registrazione_, &RegistrazioneMemo::fallita, this,
+            [this](const QString& messaggio) { reportRecordingFailure(messaggio, false); });
+    connect(&registrazione_, &RegistrazioneMemo::conclusa, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                azzeraCronometro();
+                setIsRecording(false);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(&registrazione_, &RegistrazioneMemo::fallitaDopo, this, [this](const QString& messaggio) {
+        QMetaObject::invokeMethod(this, [this, messaggio] { impostaErrore(messaggio); }, Qt::QueuedConnection);
+    });
+    connect(&registrazione_, &RegistrazioneMemo::fileChiuso, this, &VoiceManager::loadRecordings);
+    connect(&riproduzione_, &RiproduzioneMemo::finita, this, [this](bool riuscita) {
+        impostaPlayingURL({});
+        // A file that is no sound (or no longer one) says so, not nothing.
+        if (!riuscita)
+            impostaErrore(tr("Impossibile riprodurre il memo."));
+    });
+    connect(&trascrizione_, &TrascrizioneMemo::finita, this, &VoiceManager::trascrizioneFinita);
     // A recording running at quit must still end in a complete file.
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &VoiceManager::concludiRegistrazioni);
@@ -275,7 +311,7 @@ void VoiceManager::deleteMemo(const QUrl& url)
             QFile::remove(NomiMemo::percorsoTrascrizione(url.toLocalFile()));
             // Its transcript, still being made, goes with it.
             if (trascrizioneInCorso_ == url)
-                trascrizioneScartata_ = true;
+                trascrizione_.scarta();
             if (trascrizioni_.contains(url)) {
                 auto testi = trascrizioni_;
                 testi.remove(url);
@@ -284,4 +320,162 @@ void VoiceManager::deleteMemo(const QUrl& url)
             loadRecordings();
         },
         Qt::QueuedConnection);
+}
+
+void VoiceManager::chiediAccessoMicrofono()
+{
+    if (audio_.permessoMicrofono() == PermessoMicrofono::nonDeterminato)
+        audio_.richiediPermessoMicrofono([](bool) {});
+}
+
+void VoiceManager::requestMicrophoneAndRecord()
+{
+    const QString negato = tr("Accesso al microfono negato. Abilitalo in Impostazioni di Sistema.");
+    switch (audio_.permessoMicrofono()) {
+    case PermessoMicrofono::autorizzato:
+        startRecording();
+        break;
+    case PermessoMicrofono::nonDeterminato: {
+        QPointer<VoiceManager> io(this);
+        audio_.richiediPermessoMicrofono([io, negato](bool concesso) {
+            // The answer may come on any thread.
+            QMetaObject::invokeMethod(
+                io.data(),
+                [io, concesso, negato] {
+                    if (!io)
+                        return;
+                    if (concesso) {
+                        io->impostaPermissionDenied(false);
+                        io->startRecording();
+                    } else {
+                        io->reportRecordingFailure(negato, true);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+        break;
+    }
+    case PermessoMicrofono::negato:
+        reportRecordingFailure(negato, true);
+        break;
+    }
+}
+
+void VoiceManager::startRecording()
+{
+    if (riproduzione_.presente())
+        fermaLettore();
+    registrazione_.avvia(memosFolder(), defaultMemoName());
+}
+
+void VoiceManager::azzeraCronometro()
+{
+    timer_.cancel();
+    impostaDurata(0);
+}
+
+void VoiceManager::reportRecordingFailure(const QString& messaggio, bool negato)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, messaggio, negato] {
+            setIsRecording(false);
+            azzeraCronometro();
+            impostaPermissionDenied(negato);
+            impostaErrore(messaggio);
+        },
+        Qt::QueuedConnection);
+}
+
+void VoiceManager::stopRecording()
+{
+    const QString percorso = registrazione_.ferma();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            setIsRecording(false);
+            azzeraCronometro();
+        },
+        Qt::QueuedConnection);
+    if (percorso.isEmpty() || !QFileInfo::exists(percorso))
+        diagnostica(QStringLiteral("ERRORE: Il file non è stato trovato sul disco dopo lo stop."));
+    loadRecordings();
+}
+
+void VoiceManager::concludiRegistrazioni()
+{
+    if (registrazione_.concludi()) {
+        setIsRecording(false);
+        azzeraCronometro();
+    }
+}
+
+void VoiceManager::fermaLettore()
+{
+    riproduzione_.ferma();
+    impostaPlayingURL({});
+}
+
+void VoiceManager::playMemo(const QUrl& url)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, url] {
+            if (playingURL_ == url && riproduzione_.inRiproduzione()) {
+                fermaLettore();
+                return;
+            }
+            const QString percorso = QDir::cleanPath(url.toLocalFile());
+            QString errore;
+            if (!riproduzione_.riproduci(percorso, &errore)) {
+                impostaPlayingURL({});
+                diagnostica(QStringLiteral("ERRORE AUDIO FATALE: ") + errore);
+                impostaErrore(tr("Impossibile riprodurre il memo."));
+                return;
+            }
+            impostaPlayingURL(url);
+            diagnostica(QStringLiteral("In riproduzione: ") + percorso);
+        },
+        Qt::QueuedConnection);
+}
+
+void VoiceManager::transcribe(const QUrl& url)
+{
+    // One at a time; and half a file is no memo to transcribe.
+    if (!trascrizioneInCorso_.isEmpty() || inScrittura(url))
+        return;
+    setTrascrizioneInCorso(url);
+    impostaErrore({});
+    trascrizione_.avvia(url.toLocalFile());
+}
+
+void VoiceManager::trascrizioneFinita(const TrascrittoreAudio::Esito& esito)
+{
+    // The memo's URL now: a rename meanwhile moved it.
+    const QUrl url = trascrizioneInCorso_;
+    const bool scartata = trascrizione_.scartata();
+    setTrascrizioneInCorso({});
+    // A transcript without its memo would only block that name later.
+    if (scartata || !QFileInfo::exists(url.toLocalFile()))
+        return;
+    const TrascrizioneMemo::Risultato r = TrascrizioneMemo::accogli(url.toLocalFile(), esito);
+    // A transcript that cannot be kept is still shown for this run, and the
+    // user learns it will not last.
+    if (r.errore)
+        impostaErrore(*r.errore);
+    if (r.testo) {
+        auto testi = trascrizioni_;
+        testi.insert(url, *r.testo);
+        impostaTrascrizioni(std::move(testi));
+        applyTranscriptTitle(url, *r.testo);
+    }
+}
+
+void VoiceManager::applyTranscriptTitle(const QUrl& url, const QString& testo)
+{
+    // A name the user is typing is not replaced under their fingers.
+    if (memoInRinomina_ == url)
+        return;
+    if (const auto titolo = NomiMemo::titoloDaTrascrizione(QFileInfo(url.toLocalFile()).completeBaseName(), testo))
+        renameMemo(url, *titolo);
 }

@@ -2,17 +2,19 @@
 
 #include "BackendAudio.h"
 #include "Clock.h"
-#include "TrascrittoreAudio.h"
+#include "RegistrazioneMemo.h"
+#include "RiproduzioneMemo.h"
+#include "TrascrizioneMemo.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QUrl>
-#include <memory>
-#include <vector>
 
-// The voice-memo model: the memo folder, its listing and names, recording,
-// playback and transcripts. Published values change on the GUI thread only.
+// The voice-memo model: the memo folder, its listing and names, and the
+// state of recording, playback and transcripts, which it publishes from
+// the parts it owns that record, play and recognise. Published values
+// change on the GUI thread only.
 class VoiceManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isRecording READ isRecording WRITE setIsRecording NOTIFY isRecordingChanged)
@@ -78,10 +80,13 @@ public:
     // Ends every recording and waits until its file is complete (quit).
     void concludiRegistrazioni();
     // Whether the memo's file is still being written by a recording.
-    bool inScrittura(const QUrl& url) const;
+    bool inScrittura(const QUrl& url) const { return registrazione_.inScrittura(url); }
 
     // Who recognises speech; without one every transcription is unavailable.
-    void setTrascrittore(TrascrittoreAudio::Funzione trascrittore) { trascrittore_ = std::move(trascrittore); }
+    void setTrascrittore(TrascrittoreAudio::Funzione trascrittore)
+    {
+        trascrizione_.setTrascrittore(std::move(trascrittore));
+    }
     // Transcribes a memo, one at a time: the text goes beside it as name.txt
     // and a memo with its default name takes the transcript's first words.
     void transcribe(const QUrl& url);
@@ -102,16 +107,9 @@ signals:
     void cambiato();
 
 private:
-    struct DeleteLater {
-        void operator()(QObject* o) const { o->deleteLater(); }
-    };
-    using Registratore = std::unique_ptr<RegistratoreAudio, DeleteLater>;
-    using Lettore = std::unique_ptr<LettoreAudio, DeleteLater>;
-
     void migrateLooseMemos();
     void elenca(bool pulisci);
     void reportRecordingFailure(const QString& messaggio, bool negato);
-    void registrazioneFinita(RegistratoreAudio* registratore, bool riuscito);
     void fermaLettore();
     void trascrizioneFinita(const TrascrittoreAudio::Esito& esito);
     void applyTranscriptTitle(const QUrl& url, const QString& testo);
@@ -138,14 +136,10 @@ private:
     QHash<QUrl, QString> trascrizioni_;
     QUrl trascrizioneInCorso_;
 
-    Registratore audioRecorder_;
-    // Stopped recorders kept until their file is closed.
-    std::vector<Registratore> inChiusura_;
-    Lettore audioPlayer_;
+    RegistrazioneMemo registrazione_;
+    RiproduzioneMemo riproduzione_;
+    TrascrizioneMemo trascrizione_;
     TimerHandle timer_;
-
-    TrascrittoreAudio::Funzione trascrittore_ = TrascrittoreAudio::nessuno();
-    bool trascrizioneScartata_ = false; // its memo was deleted while it ran
     QUrl memoInRinomina_;
     quint64 elenchiChiesti_ = 0, elencoMostrato_ = 0;
 };

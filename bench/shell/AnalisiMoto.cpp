@@ -1,5 +1,6 @@
 #include "AnalisiMoto.h"
 
+#include "ModelloFotogramma.h"
 #include "RegistrazioneSchermo.h"
 
 #include <QDir>
@@ -21,33 +22,11 @@ constexpr int kResiduo = 40;     // a pixel unlike what was to be drawn
 constexpr double kVisibile = 0.35; // content drawn at less than this of its strength is missing
 // Pixels of one kind that make a frame count.
 constexpr int kPixelMinimi = 40;
-// Inside the shape but off its edge and its rounded bottom corners, whose
-// antialiasing and rim the pictures at rest do not model.
-constexpr int kMargine = 3;
-constexpr int kAngolo = 40;
 constexpr qint64 kAttesaPresa = 20000; // microseconds
 // A mean difference this small: the very picture a line describes.
 constexpr double kIntero = 0.3;
 // Mean differences this close: lines alike on the judged pixels.
 constexpr double kPari = 0.01;
-
-using Colore = std::array<int, 3>;
-
-struct Vista {
-    const uchar* dati;
-    int larghezza, altezza, passo;
-    Colore at(int x, int y) const
-    {
-        const uchar* p = dati + y * passo + x * 4;
-        return {p[0], p[1], p[2]};
-    }
-    bool dentro(int x, int y) const { return x >= 0 && y >= 0 && x < larghezza && y < altezza; }
-};
-
-int scarto(const Colore& a, const Colore& b)
-{
-    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
-}
 
 Vista vista(const RegistrazioneSchermo& r, int i)
 {
@@ -61,28 +40,6 @@ int quadroA(const QList<Quadro>& q, qint64 us)
     for (int i = 0; i < q.size() && q[i].us <= us; ++i)
         scelto = i;
     return scelto;
-}
-
-// Where pixels are judged: inside the shape, off its edges and corners.
-struct Maschera {
-    QRect r;
-    int basso = 0;
-    bool contiene(int x, int y) const
-    {
-        if (!r.contains(x, y))
-            return false;
-        const bool angolo = y > basso - kAngolo && (x < r.left() + kAngolo || x > r.right() - kAngolo);
-        return !angolo;
-    }
-};
-
-Maschera maschera(const QRectF& forma, QPoint origine, const Vista& v)
-{
-    const QRect f = forma.translated(-origine).toAlignedRect();
-    Maschera m;
-    m.basso = f.bottom() - kMargine;
-    m.r = f.adjusted(kMargine, kMargine, -kMargine, -kMargine).intersected(QRect(0, 0, v.larghezza, v.altezza));
-    return m;
 }
 
 // The material inside the shape: a patch near its bottom, under any content.
@@ -120,76 +77,6 @@ double larghezzaMisurata(const Vista& v, const Colore& materiale, const Colore& 
     return sinistra < 0 ? 0 : destra - sinistra + 1;
 }
 
-// What a frame should show at a pixel, from the pictures at rest.
-struct Modello {
-    Tipo tipo;
-    Colore m;
-    QPoint origine;
-    Vista aperta{};                 // open at rest (openings and closings)
-    Maschera formaAperta;           // its shape: beyond it the open content has nothing
-    int sopraModuli = 0;            // frame row where modules start (changes)
-    struct Sorgente {
-        QString tab;
-        Vista riposo;
-        QRect dove;   // at rest, frame pixels
-        Maschera forma; // the shape at rest: what lies outside is not the module's
-    };
-    QList<Sorgente> sorgenti; // the modules at rest (changes): the old one, then the new one
-    qint64 inizioCambio = 0;  // the first line of the change
-
-    const Sorgente* sorgente(const QString& tab) const
-    {
-        for (const Sorgente& s : sorgenti)
-            if (s.tab == tab)
-                return &s;
-        return nullptr;
-    }
-
-    // Contributions over the material at (x, y) for the claim `q`: their sum
-    // and how many sources give one (a pixel two modules cover is not judged).
-    struct Atteso {
-        Colore c;
-        int forza = 0; // largest channel of the contribution
-        int sorgenti = 0;
-    };
-    Atteso atteso(const Quadro& q, int x, int y) const
-    {
-        Atteso a{m, 0, 0};
-        auto aggiungi = [&](const Colore& riposo, double opacita) {
-            const Colore d{riposo[0] - m[0], riposo[1] - m[1], riposo[2] - m[2]};
-            const int forza = int(opacita * std::max({std::abs(d[0]), std::abs(d[1]), std::abs(d[2])}));
-            if (forza > 6)
-                ++a.sorgenti;
-            a.forza = std::max(a.forza, forza);
-            for (int j = 0; j < 3; ++j)
-                a.c[j] += int(std::lround(opacita * d[j]));
-        };
-        if (tipo != Tipo::cambio) {
-            if (formaAperta.contiene(x, y))
-                aggiungi(aperta.at(x, y), std::clamp(q.apertura, 0.0, 1.0));
-            return a;
-        }
-        // Before the change the old module rests where it stands, after it the new one.
-        QList<Modulo> moduli = q.moduli;
-        if (moduli.isEmpty() && !sorgenti.isEmpty()) {
-            const Sorgente& s = q.us < inizioCambio ? sorgenti.first() : sorgenti.last();
-            moduli.append({s.tab, QRectF(s.dove).translated(origine), 1.0});
-        }
-        for (const Modulo& mod : std::as_const(moduli)) {
-            const Sorgente* s = sorgente(mod.tab);
-            if (!s)
-                continue;
-            const QRectF dove = mod.dove.translated(-origine);
-            const int sx = x - int(std::lround(dove.left())) + s->dove.left();
-            const int sy = y - int(std::lround(dove.top())) + s->dove.top();
-            if (!s->dove.contains(sx, sy) || !s->forma.contiene(sx, sy))
-                continue;
-            aggiungi(s->riposo.at(sx, sy), mod.opacita);
-        }
-        return a;
-    }
-};
-
 // Bands of rows a frame is judged in apart: a frame grabbed while the
 // display was taking in the next one shows it in some bands only.
 constexpr int kBanda = 24;
@@ -203,7 +90,7 @@ struct Conto {
 // Compares a frame with what the claim `q` says it shows, every `passo`
 // pixels; `laschi`: a pixel sideways is close enough (judging), else not
 // (telling apart lines a pixel apart).
-Conto confronta(const Modello& mod, const Vista& f, const Quadro& q, int passo, bool laschi)
+Conto confronta(const ModelloFotogramma& mod, const Vista& f, const Quadro& q, int passo, bool laschi)
 {
     Conto c;
     const Maschera m = maschera(q.forma, mod.origine, f);
@@ -217,7 +104,7 @@ Conto confronta(const Modello& mod, const Vista& f, const Quadro& q, int passo, 
         for (int x = m.r.left(); x <= m.r.right(); x += passo) {
             if (!m.contiene(x, y))
                 continue;
-            const Modello::Atteso a = mod.atteso(q, x, y);
+            const ModelloFotogramma::Atteso a = mod.atteso(q, x, y);
             if (a.sorgenti > 1)
                 continue;
             // Within a pixel sideways: a step a frame apart, or a position
@@ -265,7 +152,7 @@ QString firma(const Quadro& q)
 
 // Where a module's picture at rest, moved sideways by up to 80 pixels and
 // faded to `opacita`, best explains the frame inside `m` (off `escluso`).
-int spostamento(const Modello::Sorgente& src, const Vista& f, const Maschera& m, const QRectF& escluso, double opacita,
+int spostamento(const ModelloFotogramma::Sorgente& src, const Vista& f, const Maschera& m, const QRectF& escluso, double opacita,
                 const Colore& materiale)
 {
     int dxMigliore = 0;
@@ -303,7 +190,7 @@ bool sopraSoglia(int n, int su)
 // For whoever looks into a result: the frame, what it was to show and where
 // they differ (red: content missing, yellow: unlike what was to be drawn),
 // in a folder for each motion.
-void salvaDiagnosi(const QString& cartella, const Modello& mod, const Vista& f, const Quadro& q, int i, const Conto& c,
+void salvaDiagnosi(const QString& cartella, const ModelloFotogramma& mod, const Vista& f, const Quadro& q, int i, const Conto& c,
                    qint64 ritardo)
 {
     std::fprintf(stderr, "frame %d: line %.1f ms before, %d pixels judged, %d with content, %d missing, %d unlike\n", i,
@@ -316,7 +203,7 @@ void salvaDiagnosi(const QString& cartella, const Modello& mod, const Vista& f, 
         for (int x = 0; x < f.larghezza; ++x) {
             if (!m.contiene(x, y))
                 continue;
-            const Modello::Atteso a = mod.atteso(q, x, y);
+            const ModelloFotogramma::Atteso a = mod.atteso(q, x, y);
             atteso.setPixel(x, y, qRgb(std::clamp(a.c[2], 0, 255), std::clamp(a.c[1], 0, 255), std::clamp(a.c[0], 0, 255)));
             const Colore k = f.at(x, y);
             const bool manca = a.forza > kContenuto && scarto(k, mod.m) < kVisibile * a.forza;
@@ -419,7 +306,7 @@ Esito analizza(const RegistrazioneSchermo& r, const QList<Quadro>& quadri, Tipo 
             ++e.buchiCattura;
 
     // The pictures at rest the frames are rebuilt from.
-    Modello mod;
+    ModelloFotogramma mod;
     mod.tipo = tipo;
     mod.origine = origine;
     mod.sopraModuli = sopraModuli;
@@ -559,7 +446,7 @@ Esito analizza(const RegistrazioneSchermo& r, const QList<Quadro>& quadri, Tipo 
         // picture at rest, moved sideways, best explains the frame.
         if (tipo == Tipo::cambio && primi < 3 && q.moduli.size() > 1 && q.moduli.first().opacita > 0.5) {
             const Modulo& vecchio = q.moduli.first();
-            if (const Modello::Sorgente* src = mod.sorgente(vecchio.tab)) {
+            if (const ModelloFotogramma::Sorgente* src = mod.sorgente(vecchio.tab)) {
                 const double lungo = esce * spostamento(*src, f, m, q.moduli.last().dove.translated(-origine),
                                                         vecchio.opacita, mod.m); // along the exit
                 if (primi == 0)
@@ -570,7 +457,7 @@ Esito analizza(const RegistrazioneSchermo& r, const QList<Quadro>& quadri, Tipo 
             ++primi;
         }
         if (!diagnosi.isEmpty() && tipo == Tipo::cambio && !q.moduli.isEmpty() && q.moduli.last().opacita > 0.5)
-            if (const Modello::Sorgente* src = mod.sorgente(q.moduli.last().tab))
+            if (const ModelloFotogramma::Sorgente* src = mod.sorgente(q.moduli.last().tab))
                 std::fprintf(stderr, "frame %d: the new module stands %d px from rest on the pixels, %.1f by the line\n", i,
                              spostamento(*src, f, m, QRectF(), q.moduli.last().opacita, mod.m),
                              q.moduli.last().dove.left() - origine.x() - src->dove.left());

@@ -4,12 +4,12 @@
 #include <libical/ical.h>
 
 #include "CalendariEds.h"
+#include "LavoriEds.h"
 
 #include <QCoreApplication>
 #include <QSet>
 #include <QTimeZone>
 #include <map>
-#include <mutex>
 
 namespace {
 
@@ -181,19 +181,9 @@ struct CalendariEds::Stato {
     // once another process owns the registry's name.
     QString rifiutatoDa, rifiuto;
 
-    // The job running now and what cuts its calls short; any thread.
-    mutable std::mutex guardia;
-    GCancellable* annullamento = nullptr;
-    quint64 lavoro = 0, scadutiFinoA = 0;
+    LavoriEds lavori;
 
-    // What the calls of the job running now wait with; worker thread only.
-    GCancellable* annulla()
-    {
-        std::lock_guard l(guardia);
-        if (!annullamento)
-            annullamento = g_cancellable_new();
-        return annullamento;
-    }
+    GCancellable* annulla() { return lavori.annulla(); }
 
     void notifica()
     {
@@ -288,16 +278,10 @@ struct CalendariEds::Stato {
 
     void scordaClient(const QString& uid, Tipo tipo) { client.erase(std::make_pair(uid, tipo)); }
 
-    bool interrotto() const
-    {
-        std::lock_guard l(guardia);
-        return annullamento && g_cancellable_is_cancelled(annullamento);
-    }
-
     void chiudi()
     {
         // Stopping a view waits on the store, with no way to cut it short.
-        const bool muto = interrotto();
+        const bool muto = lavori.interrotto();
         for (auto& [chiave, c] : client) {
             if (c.vista) {
                 g_signal_handlers_disconnect_by_data(c.vista.get(), this);
@@ -317,35 +301,15 @@ struct CalendariEds::Stato {
 
 CalendariEds::CalendariEds() : s_(std::make_unique<Stato>()) {}
 
-CalendariEds::~CalendariEds()
-{
-    s_->chiudi();
-    if (s_->annullamento)
-        g_object_unref(s_->annullamento);
-}
+CalendariEds::~CalendariEds() { s_->chiudi(); }
 
 QString CalendariEds::nonRisponde() { return QCoreApplication::translate("Halvora", "Il calendario non risponde."); }
 
-void CalendariEds::inizioLavoro(quint64 n)
-{
-    std::lock_guard l(s_->guardia);
-    s_->lavoro = n;
-    if (s_->annullamento)
-        g_object_unref(s_->annullamento);
-    s_->annullamento = g_cancellable_new();
-    if (n <= s_->scadutiFinoA)
-        g_cancellable_cancel(s_->annullamento);
-}
+void CalendariEds::inizioLavoro(quint64 n) { s_->lavori.inizio(n); }
 
-void CalendariEds::interrompi(quint64 n)
-{
-    std::lock_guard l(s_->guardia);
-    s_->scadutiFinoA = std::max(s_->scadutiFinoA, n);
-    if (s_->annullamento && s_->lavoro <= n)
-        g_cancellable_cancel(s_->annullamento);
-}
+void CalendariEds::interrompi(quint64 n) { s_->lavori.interrompi(n); }
 
-bool CalendariEds::interrotto() const { return s_->interrotto(); }
+bool CalendariEds::interrotto() const { return s_->lavori.interrotto(); }
 
 std::optional<bool> CalendariEds::sulBus()
 {
