@@ -27,6 +27,10 @@
 #include "servizi/MonitorSchermoIntero.h"
 #include "NotchStateManager.h"
 #include "pannello/PannelloAperto.h"
+#include "radice/Annunciatore.h"
+#include "radice/CollegamentiRadice.h"
+#include "radice/FormaInMoto.h"
+#include "radice/RegiaSchede.h"
 #include "PomodoroManager.h"
 #include "PomodoroView.h"
 #include "PropostaVideoCardView.h"
@@ -50,9 +54,6 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QStandardPaths>
-
-using namespace CatenaSchede;
-
 
 using namespace CatenaSchede;
 
@@ -81,7 +82,8 @@ RootNotchView::RootNotchView(NotchStateManager& stato, AttivitaManager& attivita
         std::make_unique<AvvioAlLoginXdg>(AvvioAlLoginXdg::perUtente(RegistrazioneCopia::copiaDaAvviare(servizi_.posizione)));
     settingsManager_ = std::make_unique<SettingsManager>(servizi_.impostazioni, *avvioAlLogin_, servizi_.posizione);
     linguaManager_ = std::make_unique<LinguaManager>(servizi_.impostazioni, servizi_.riavvio);
-    passaggioAlRiavvio();
+    CollegamentiRadice::passaggioAlRiavvio(servizi_.impostazioni, *linguaManager_, pomodoroManager_.get(),
+                                           voiceManager_.get());
     batteriaMonitor_ = std::make_unique<BatteriaMonitor>(servizi_.clock);
     downloadMonitor_ = crea(fabbrica.download);
     calendarioManager_ = crea(fabbrica.calendario);
@@ -89,18 +91,6 @@ RootNotchView::RootNotchView(NotchStateManager& stato, AttivitaManager& attivita
     monitorSchermoIntero_ = std::make_unique<MonitorSchermoIntero>(servizi_.desktop);
     videoNotch_ = crea(fabbrica.video);
     usoIA_ = crea(fabbrica.usoIA);
-    costruttore_ = std::make_unique<CostruttoreSchede>(CostruttoreSchede::Fonti{
-        .clock = servizi_.clock,
-        .media = mediaManager_.get(),
-        .voce = voiceManager_.get(),
-        .pomodoro = pomodoroManager_.get(),
-        .calendario = calendarioManager_.get(),
-        .video = videoNotch_.get(),
-        .aggiornamento = aggiornamentoManager_.get(),
-        .installazione = servizi_.installazione,
-        .chiudiInstallazione = [this] { stato_.setInstallazioneDaSistemare(false); },
-    });
-    rotazione_ = std::make_unique<RotazioneSchede>(servizi_.clock, [this] { return idonee().size(); });
     barra_ = std::make_unique<BarraSchede>(stato_, servizi_.clock);
     pannelloAperto_ = new PannelloAperto(stato_, *barra_, servizi_.clock, this);
     pannelloAperto_->setAzionePower([this] { barra_->fermaTutto(passiPower()); });
@@ -126,18 +116,44 @@ RootNotchView::RootNotchView(NotchStateManager& stato, AttivitaManager& attivita
     connect(barra_.get(), &BarraSchede::showSettingsChanged, this,
             [this] { emit showSettingsChanged(barra_->showSettings()); });
 
-    preparaMolle();
-    // The exit of a card is cut by the notch shape: an opening notch covers it.
-    slot_->setSotto([this] { return formaDisegnata(); });
-    slot_->setRiponi([this](QWidget* scheda) { return riponi(scheda); });
-    collega();
-    if (mediaManager_)
-        aggiornaIntervalloMedia();
+    forma_ = std::make_unique<FormaInMoto>(*this, stato_, *pannelloAperto_, *slot_);
+    connect(forma_.get(), &FormaInMoto::percorsoCambiato, this, &RootNotchView::percorsoCambiato);
+    connect(forma_.get(), &FormaInMoto::regioneMaterialeCambiata, this, &RootNotchView::regioneMaterialeCambiata);
+    regia_ = std::make_unique<RegiaSchede>(RegiaSchede::Fonti{
+        .vista = *this,
+        .stato = stato_,
+        .attivita = attivita_,
+        .slot = *slot_,
+        .forma = *forma_,
+        .clock = servizi_.clock,
+        .impostazioni = servizi_.impostazioni,
+        .gestori = gestori(),
+        .installazione = servizi_.installazione,
+    });
+    connect(regia_.get(), &RegiaSchede::schedaCambiata, this, &RootNotchView::schedaCambiata);
+    collegamenti_ = std::make_unique<CollegamentiRadice>(CollegamentiRadice::Fonti{
+        .stato = stato_,
+        .attivita = attivita_,
+        .pannello = *pannelloAperto_,
+        .barra = *barra_,
+        .forma = *forma_,
+        .regia = *regia_,
+        .gestori = gestori(),
+        .frontale = servizi_.fabbrica.frontale,
+    });
+    annunciatore_ = std::make_unique<Annunciatore>(Annunciatore::Fonti{
+        .vista = *this,
+        .stato = stato_,
+        .attivita = attivita_,
+        .pannello = *pannelloAperto_,
+        .impostazioni = servizi_.impostazioni,
+        .gestori = gestori(),
+    });
     if (aggiornamentoManager_)
         aggiornamentoManager_->controllaSeDovuto();
-    rotazione_->avvia();
-    aggiornaSlot();
-    disponi();
+    regia_->rotazione().avvia();
+    regia_->aggiorna();
+    forma_->disponi();
 }
 
 RootNotchView::~RootNotchView()
@@ -147,7 +163,8 @@ RootNotchView::~RootNotchView()
     for (QObject* m : std::initializer_list<QObject*>{voiceManager_.get(), pomodoroManager_.get(),
                                                        calendarioManager_.get()})
         if (m)
-            m->disconnect(this);
+            for (QObject* r : std::initializer_list<QObject*>{this, collegamenti_.get(), annunciatore_.get()})
+                m->disconnect(r);
     // The views go while the managers they show are still there: a card (the
     // video's) calls its manager on its way out.
     QList<QPointer<QWidget>> viste;
@@ -255,7 +272,7 @@ void RootNotchView::showEvent(QShowEvent* e)
     if (mostrata_)
         return;
     mostrata_ = true;
-    anticipaForme();
+    forma_->anticipaForme();
     // Once start-up has settled, every tab's module is built and drawn once,
     // so that the first change to each finds what it needs ready.
     riscaldo_ = servizi_.clock.singleShot(2.0, [this] { pannelloAperto_->areaSchede().riscalda(); });
@@ -274,6 +291,113 @@ Pasteboard& RootNotchView::appunti()
     if (!appuntiPropri_)
         appuntiPropri_ = std::make_unique<X11Pasteboard>();
     return *appuntiPropri_;
+}
+
+GestoriRadice RootNotchView::gestori() const
+{
+    return {
+        .impostazioni = *settingsManager_,
+        .lingua = *linguaManager_,
+        .batteria = *batteriaMonitor_,
+        .schermoIntero = *monitorSchermoIntero_,
+        .drop = dropManager_.get(),
+        .voce = voiceManager_.get(),
+        .pomodoro = pomodoroManager_.get(),
+        .media = mediaManager_.get(),
+        .camera = cameraManager_.get(),
+        .download = downloadMonitor_.get(),
+        .calendario = calendarioManager_.get(),
+        .aggiornamento = aggiornamentoManager_.get(),
+        .video = videoNotch_.get(),
+        .usoIA = usoIA_.get(),
+    };
+}
+
+void RootNotchView::guardaVideoBrowser()
+{
+    const auto sessione = mediaManager_ ? mediaManager_->videoBrowser() : std::nullopt;
+    if (!sessione || !videoNotch_)
+        return;
+    videoNotch_->guardaNellaTacca(*sessione);
+    stato_.chiudiSubito();
+}
+
+// What the collaborators hold, given out as the root view's.
+
+QRectF RootNotchView::rettangoloTacca() const
+{
+    return forma_->rettangoloTacca();
+}
+
+QPainterPath RootNotchView::formaDisegnata() const
+{
+    return forma_->formaDisegnata();
+}
+
+QRegion RootNotchView::regioneMateriale() const
+{
+    return forma_->regioneMateriale();
+}
+
+double RootNotchView::opacitaContenuto() const
+{
+    return forma_->opacitaContenuto();
+}
+
+double RootNotchView::opacitaSegno() const
+{
+    return forma_->opacitaSegno();
+}
+
+void RootNotchView::completaAnimazioni()
+{
+    forma_->completa();
+    slot_->completaTransizioni();
+    pannelloAperto_->completaAnimazioni();
+}
+
+void RootNotchView::spostaSlot(QWidget* tela)
+{
+    const bool nascosto = slot_->isHidden();
+    slot_->setParent(tela);
+    slot_->setVisible(!nascosto);
+    forma_->disponi();
+}
+
+CatenaSchede::Scheda RootNotchView::schedaCorrente() const
+{
+    return regia_->scheda();
+}
+
+RotazioneSchede& RootNotchView::rotazione()
+{
+    return regia_->rotazione();
+}
+
+void RootNotchView::annunciaFileScaricato(const std::optional<QUrl>& file)
+{
+    annunciatore_->annunciaFileScaricato(file);
+}
+
+void RootNotchView::annunciaScreenshot(const QUrl& file)
+{
+    annunciatore_->annunciaScreenshot(file);
+}
+
+void RootNotchView::annunciaConversione(const QString& titolo, const QUrl& file)
+{
+    annunciatore_->annunciaConversione(titolo, file);
+}
+
+void RootNotchView::annunciaLimiteAzzerato(const UsoIAMonitor::DiNuovoDisponibile& evento)
+{
+    annunciatore_->annunciaLimiteAzzerato(evento);
+}
+
+void RootNotchView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    forma_->disegna(p);
 }
 
 const DesktopEntries& RootNotchView::applicazioni() const

@@ -1,28 +1,24 @@
 #pragma once
 
-#include "AggiornamentoCardView.h"
 #include "pannello/BarraSchede.h"
 #include "schede/CatenaSchede.h"
-#include "schede/ContenutoScheda.h"
 #include "Clock.h"
-#include "schede/CostruttoreSchede.h"
 #include "avvio/FabbricaManager.h"
-#include "schede/ImmaginiTacca.h"
 #include "Impegno.h"
 #include "servizi/LinguaManager.h"
-#include "Molla.h"
 #include "NotchGeometry.h"
+#include "radice/GestoriRadice.h"
 #include "RegoleUsoIA.h"
 #include "UsoIAMonitor.h"
 
 #include <QPainterPath>
-#include <QPointer>
 #include <QRegion>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
+class Annunciatore;
 class AttivitaManager;
 class AvvioAlLogin;
 class BarraSchede;
@@ -31,11 +27,14 @@ class BatteriaMonitor;
 class DownloadMonitor;
 class Installazione;
 class Clock;
+class CollegamentiRadice;
 class CompositoreConDettatura;
+class FormaInMoto;
 class MonitorSchermoIntero;
 class NotchStateManager;
 class RotazioneSchede;
 class Pasteboard;
+class RegiaSchede;
 class ScorciatoiaTacca;
 class SettingsManager;
 class SlotScheda;
@@ -76,7 +75,7 @@ public:
     // Hangs the card slot in `tela`, a widget of this view's size and place
     // in a window of its own; the material drawn here is then the notch's alone.
     void spostaSlot(QWidget* tela);
-    CatenaSchede::Scheda schedaCorrente() const { return scheda_; }
+    CatenaSchede::Scheda schedaCorrente() const;
     // Ends every running animation at once (renders, tests).
     void completaAnimazioni();
 
@@ -99,7 +98,7 @@ public:
     LinguaManager& linguaManager() { return *linguaManager_; }
     BatteriaMonitor& batteriaMonitor() { return *batteriaMonitor_; }
     MonitorSchermoIntero& monitorSchermoIntero() { return *monitorSchermoIntero_; }
-    RotazioneSchede& rotazione() { return *rotazione_; }
+    RotazioneSchede& rotazione();
     BarraSchede& barra() { return *barra_; }
     PannelloAperto* pannelloAperto() const { return pannelloAperto_; }
     // The feature managers; null when the factory made none.
@@ -137,83 +136,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // What the notch's shape is moving to.
-    enum class MetaForma { chiusa, scheda, impostazioni, guida };
-    // The spring a change of the shape's target moves on: the guide comes
-    // and goes, and the panel turns to the settings page and back, on
-    // springs of their own; everything else on the shape's.
-    static CostantiMolla mollaCambio(MetaForma da, MetaForma a);
-    QSizeF dimensioneTacca() const;
-    MetaForma metaForma() const;
-    // The shape's frame at rest for the current state, and where the shape
-    // with its shadows is drawn now.
-    QRectF rettangoloObiettivo() const;
-    QRect areaTacca() const;
-    // The shape has drawn in to the closed strip's height.
-    bool formaAlLembo() const;
-    void preparaMolle();
-    // A step of the springs: the frame it makes.
-    void passoForma();
-    void ridisegnaForma();
-    // What a frame shows of the springs: the shape in device pixels and
-    // the content's opacity in steps of 1/255.
-    struct Fotogramma {
-        QRect forma;
-        int opacita = -1;
-        bool operator==(const Fotogramma&) const = default;
-    };
-    Fotogramma fotogramma() const;
-    Fotogramma fotogramma(const QRectF& forma, double opacita) const;
-    // The shapes the springs given will pass through to their targets;
-    // with `soloDisegnati`, those alone that change a pixel.
-    QList<QRectF> percorso(Molla larghezza, Molla altezza, Molla apertura, bool soloDisegnati) const;
-    // Has the worker draw the low shapes the springs will pass through on
-    // their way to their targets, or, closed at rest, on the next opening.
-    void anticipaForme();
     Pasteboard& appunti();
     const DesktopEntries& applicazioni() const;
-    QList<CatenaSchede::SchedaPersistente> idonee() const;
-    CatenaSchede::Ingressi ingressi() const;
+    // The managers as the collaborators see them.
+    GestoriRadice gestori() const;
     QWidget* creaModulo(NotchTab tab);
     QList<BarraSchede::Passo> passiPower();
-    bool usoIAPresente() const;
-    bool allarmeAttivo() const;
-    bool impegnoDaMostrare() const;
-    void aggiornaTimerAttivo();
-    void aggiornaRegistrazioneAttiva();
-    // Takes over what the copy before a language relaunch handed on, and
-    // tells the language's relaunch what to hand on and what to wait for.
-    void passaggioAlRiavvio();
-    void aggiornaMediaAttivo();
-    void aggiornaIntervalloMedia();
-    void aggiornaTacca();
-    void aggiornaSlot();
-    // The card a closing notch will bring back, made between two of its frames.
-    void preparaSlot();
-    CatenaSchede::ContenutoScheda contenutoDovuto(CatenaSchede::Scheda nuova) const;
-    CostruttoreSchede::Costruita costruisciScheda(CatenaSchede::Scheda nuova,
-                                                  const CatenaSchede::ContenutoScheda& dovuto);
-    bool prontaPer(CatenaSchede::Scheda nuova, const CatenaSchede::ContenutoScheda& dovuto) const;
-    // Keeps a persistent card that leaves the slot, so that the rotation
-    // brings it back as it is; false when it is not one to keep.
-    bool riponi(QWidget* scheda);
-    // The kept card of that kind and content, handed over; none when there is none.
-    std::optional<CostruttoreSchede::Costruita> ripresa(CatenaSchede::Scheda nuova,
-                                                        const CatenaSchede::ContenutoScheda& dovuto);
-    void aggiornaVisibilitaScheda();
-    void aggiornaRichiestaClick();
-    void aggiornaAnelloUsoIA();
-    void collegaReazioni();
-    // The notch video: its session source, offers on activations, the
-    // media tab's action and the browser play/pause of the media manager.
-    void collegaVideo();
+    // The media tab's action: the browser's video into the notch.
     void guardaVideoBrowser();
-    QWidget* creaSchedaVideo(QRectF& area);
-    // The update card's fields from the update manager, and its wiring.
-    std::optional<AggiornamentoCardView::Campi> campiAggiornamento() const;
-    void collegaAggiornamento();
-    void collega();
-    void disponi();
 
     NotchStateManager& stato_;
     AttivitaManager& attivita_;
@@ -238,48 +168,17 @@ private:
     std::unique_ptr<MonitorSchermoIntero> monitorSchermoIntero_;
     std::unique_ptr<VideoNotchManager> videoNotch_;
     std::unique_ptr<UsoIAMonitor> usoIA_;
-    std::unique_ptr<RotazioneSchede> rotazione_;
     std::unique_ptr<BarraSchede> barra_;
-    std::unique_ptr<CostruttoreSchede> costruttore_;
     // The clipboard of a root view built without the desktop's.
     std::unique_ptr<Pasteboard> appuntiPropri_;
     TimerHandle guidaIniziale_, riscaldo_;
     bool mostrata_ = false;
-
-    Molla larghezza_, altezza_;
-    // How far the open content has come in (0 closed, 1 open): the content
-    // fades in and out with it, the strip marker the other way.
-    Molla apertura_;
-    AnimatoreMolle animatore_;
-    MetaForma metaForma_ = MetaForma::chiusa; // the springs' last target
-    ImmaginiTacca immagini_;
-    QRect areaDisegnata_; // the shape's area at the last frame
-    Fotogramma ultimo_;
-    // The open notch changes size with its content all in: the content
-    // follows the shape, over the panel laid on every frame of the way.
-    bool segueForma_ = false;
-    QRect tela_;
-    // The frame the open content is laid out in (closing, the last one).
-    QRectF corniceAperta_;
-    // A card waits for the closing shape to reach the strip.
-    bool slotRimandato_ = false;
-    // That card, made ahead, and what it was made with.
-    struct SchedaPronta {
-        CatenaSchede::Scheda tipo;
-        CatenaSchede::ContenutoScheda contenuto;
-        CostruttoreSchede::Costruita costruita;
-        QPointer<QWidget> vista;
-    };
-    std::optional<SchedaPronta> pronta_;
-    // The card in the slot, and those that left it and may come back.
-    std::optional<SchedaPronta> corrente_;
-    QList<SchedaPronta> riposte_;
-    // The card changes because the rotation moved on: its own spring.
-    bool daRotazione_ = false;
     SlotScheda* slot_;
     PannelloAperto* pannelloAperto_;
-    CatenaSchede::Scheda scheda_ = CatenaSchede::Scheda::nessuna;
-    // What the card in the slot was built with.
-    CatenaSchede::ContenutoScheda contenuto_;
-    QRegion regioneMateriale_;
+    // Its collaborators, after the managers: they go first, and with them
+    // what they connected to the managers.
+    std::unique_ptr<FormaInMoto> forma_;
+    std::unique_ptr<RegiaSchede> regia_;
+    std::unique_ptr<CollegamentiRadice> collegamenti_;
+    std::unique_ptr<Annunciatore> annunciatore_;
 };

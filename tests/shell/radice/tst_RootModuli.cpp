@@ -1,50 +1,12 @@
-#include "AggiornamentoManager.h"
-#include "AiutanteCatturaFinto.h"
-#include "ArchivioCalendario.h"
-#include "AttesaProva.h"
-#include "AttivitaManager.h"
-#include "pannello/AvvisoAperto.h"
-#include "CalendarioManager.h"
+#include "BancoRadice.h"
 #include "CalendarioView.h"
-#include "CompositoreView.h"
-#include "CameraManager.h"
-#include "clipboard/ClipboardManager.h"
 #include "clipboard/ClipboardView.h"
-#include "CodaArchivio.h"
-#include "CompactMediaCard.h"
-#include "drops/DownloadMonitor.h"
-#include "drops/DropManager.h"
-#include "FakeAudio.h"
-#include "FakeCamera.h"
-#include "FakeClock.h"
-#include "FakeFrontApplication.h"
-#include "FakeInvioVicino.h"
-#include "FakeNotifiche.h"
-#include "FakePasteboard.h"
-#include "MediaManager.h"
+#include "CompositoreView.h"
 #include "MediaPlayerView.h"
-#include "NotchStateManager.h"
 #include "schede/AreaSchede.h"
 #include "pannello/BarraSchede.h"
-#include "pannello/PannelloAperto.h"
-#include "PomodoroManager.h"
-#include "radice/Reazioni.h"
-#include "impostazioni/RigaInterruttore.h"
-#include "radice/RootNotchView.h"
-#include "SalvataggioSicuro.h"
-#include "schede/SlotScheda.h"
 #include "views/SmartTrayView.h"
-#include "SuonoAllarme.h"
-#include "TestOutput.h"
-#include "UserDefaults.h"
-#include "LettoreUsoIAFisso.h"
-#include "servizi/SettingsManager.h"
-#include "UsoIACardView.h"
-#include "UsoIAMonitor.h"
-#include "VoiceManager.h"
 #include "VoiceMemoView.h"
-#include "X11Desktop.h"
-#include "SuonoMuto.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -54,144 +16,17 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QPointer>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QMenu>
 #include <QElapsedTimer>
 #include <QTest>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 
-namespace {
-// A folder store whose writes fail while `pieno` is set, as on a full disk.
-class ArchivioPieno final : public ArchivioCalendario {
-public:
-    ArchivioPieno(const QString& cartella, std::atomic<bool>& pieno) : ArchivioCalendario(cartella), pieno_(pieno) {}
-
-protected:
-    bool scrivi(const QString& percorso, const QByteArray& contenuto, QString* errore) override
-    {
-        if (!pieno_)
-            return ArchivioCalendario::scrivi(percorso, contenuto, errore);
-        *errore = SalvataggioSicuro::Errore{ENOSPC}.testo();
-        return false;
-    }
-
-private:
-    std::atomic<bool>& pieno_;
-};
-} // namespace
-
 // The root view's managers come from the factory it is given, and the open
-// panel shows the view of the active tab. The managers here sit on fakes and
-// a clock that never moves, so nothing reaches the desktop.
-class TestRootModuli : public QObject {
+// panel shows the view of the active tab: its modules, the settings page,
+// the guide and the changes between them.
+class TestRootModuli : public ProvaRadice {
     Q_OBJECT
-    QTemporaryDir dir;
-
-    struct Banco {
-        FakeClock clock;
-        NotchStateManager stato{clock};
-        AttivitaManager attivita{clock};
-        UserDefaults impostazioni;
-        X11Desktop desktop;
-        FakePasteboard appunti;
-        FakeFrontApplication frontale;
-        FakeInvioVicino invio;
-        FakeBackendAudio audio;
-        FakeNotifiche notifiche;
-        SuonoMuto suono;
-        std::shared_ptr<StatoCameraFinta> camera = std::make_shared<StatoCameraFinta>();
-        QString memo;
-        QString scaricati = memo + QStringLiteral("-scaricati");
-        std::atomic<bool> discoPieno = false; // the calendar folder's writes fail
-        std::unique_ptr<RootNotchView> root;
-
-        Banco(const QString& ini, const QString& cartellaMemo, bool conManager)
-            : impostazioni(ini), memo(cartellaMemo)
-        {
-            QDir().mkpath(scaricati);
-            FabbricaManager f;
-            if (conManager) {
-                f.drop = [this] {
-                    QDir().mkpath(memo + QStringLiteral("-cattura"));
-                    const QString aiutante = AiutanteCatturaFinto::scrivi(memo + QStringLiteral("-cattura"),
-                                                                          AiutanteCatturaFinto::salva());
-                    return std::make_unique<DropManager>(invio, std::make_unique<CatturaSchermo>(clock, aiutante));
-                };
-                f.voice = [this] { return std::make_unique<VoiceManager>(audio, clock, memo); };
-                f.media = [this] {
-                    ConfigurazioneMedia c;
-                    c.programmaHelper = QStringLiteral("/nonexistent/halvora-nowplaying");
-                    return std::make_unique<MediaManager>(clock, c);
-                };
-                f.pomodoro = [this] { return std::make_unique<PomodoroManager>(clock, notifiche, suono); };
-                f.usoIA = [this] {
-                    const LetturaUsoIA claude{FornitoreIA::claude, LimiteIA{42, std::nullopt, false},
-                                              LimiteIA{10, std::nullopt, false}, clock.now()};
-                    UsoIAMonitor::Lettori lettori{{FornitoreIA::claude, std::make_shared<LettoreUsoIAFisso>(claude)},
-                                                  {FornitoreIA::codex, std::make_shared<LettoreUsoIAFisso>(std::nullopt)}};
-                    return std::make_unique<UsoIAMonitor>(clock, impostazioni, frontale, lettori,
-                                                          QStringLiteral("halvora"));
-                };
-                f.camera = [this] {
-                    return std::make_unique<CameraManager>(std::make_unique<FakeSessioneCamera>(camera));
-                };
-                f.download = [this] { return std::make_unique<DownloadMonitor>(clock, scaricati); };
-                f.clipboard = [this] {
-                    return std::make_unique<ClipboardManager>(appunti, frontale, impostazioni, clock);
-                };
-                f.calendario = [this] {
-                    return std::make_unique<CalendarioManager>(
-                        clock, impostazioni, std::make_shared<ArchivioPieno>(memo + QStringLiteral("-calendario"), discoPieno));
-                };
-            }
-            root = std::make_unique<RootNotchView>(
-                stato, attivita, QSize(800, 600),
-                RootNotchView::Servizi{clock, impostazioni, desktop, NotchGeometry::Posizione::corrente(), {},
-                                       std::move(f)});
-            root->setGeometry(0, 0, 800, 600);
-        }
-        QWidget* apri(NotchTab tab)
-        {
-            stato.setState(NotchState::expanded);
-            stato.setActiveTab(tab);
-            root->completaAnimazioni();
-            return root->pannelloAperto()->modulo();
-        }
-        // The closed strip and the card under it.
-        void renderChiusa(const QString& nome)
-        {
-            root->completaAnimazioni();
-            salva(QRect(0, 0, 800, 200), nome);
-        }
-        QImage render(const QString& nome)
-        {
-            return salva(root->rettangoloTacca().toAlignedRect(), nome);
-        }
-        QImage salva(const QRect& r, const QString& nome)
-        {
-            return salvaSuFondo(*root, r, QColor(128, 128, 128), nome);
-        }
-    };
-
-    std::unique_ptr<Banco> banco(bool conManager = true)
-    {
-        static int n = 0;
-        ++n;
-        return std::make_unique<Banco>(dir.filePath(QStringLiteral("m%1.ini").arg(n)),
-                                       dir.filePath(QStringLiteral("doc%1").arg(n)), conManager);
-    }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
-    // The tray lists the copies its folder holds: each case starts with none.
-    void init() { QDir(DropManager::trayFolder()).removeRecursively(); }
-
     void theManagersAreMadeOnceInTheirOrder()
     {
         FakeClock clock;
@@ -325,6 +160,7 @@ private slots:
         QTest::newRow("memo to media, much shorter") << NotchTab::memo << NotchTab::media << true;
         QTest::newRow("tray to clipboard, narrower") << NotchTab::tray << NotchTab::clipboard << true;
     }
+
     void theFirstFrameOfAChangeStartsFromThePictureAtRest()
     {
         QFETCH(NotchTab, da);
@@ -572,258 +408,6 @@ private slots:
         QCOMPARE(pannello.rettangoloGear(), gear);
     }
 
-    void theMediaPollFollowsTheNotch()
-    {
-        auto b = banco();
-        MediaManager& m = *b->root->mediaManager();
-        QCOMPARE(m.intervalloCorrente(), 6.0); // closed, nothing playing
-        b->apri(NotchTab::media);
-        QCOMPARE(m.intervalloCorrente(), 1.5);
-        b->stato.setActiveTab(NotchTab::tray);
-        QCOMPARE(m.intervalloCorrente(), 6.0);
-        b->stato.setIsMediaActive(true);
-        QCOMPARE(m.intervalloCorrente(), 3.0);
-        b->stato.setState(NotchState::compact);
-        QCOMPARE(m.intervalloCorrente(), 3.0);
-    }
-
-    void theMusicCardHangsUnderTheClosedNotch()
-    {
-        auto b = banco();
-        b->stato.setHaTaccaFisica(false);
-        b->stato.setIsMediaActive(true);
-        auto* card = qobject_cast<CompactMediaCard*>(b->root->slot()->scheda());
-        QVERIFY(card);
-        QCOMPARE(card->rettangoloCard().size(), QSizeF(CompactMediaCard::kCard));
-        b->renderChiusa(QStringLiteral("scheda-musica"));
-        // The card is centred under the strip.
-        const QRect r = b->root->slot()->geometry();
-        QVERIFY(std::abs(r.center().x() - 400) <= 1);
-        b->stato.setIsMediaActive(false);
-        QVERIFY(!b->root->slot()->scheda());
-    }
-
-    void thePowerButtonPausesTheRunningPomodoroAndCloses()
-    {
-        auto b = banco();
-        PomodoroManager& p = *b->root->pomodoroManager();
-        p.startTimer();
-        QVERIFY(p.isActive());
-        b->apri(NotchTab::media);
-        PannelloAperto& pannello = *b->root->pannelloAperto();
-        QTest::mouseClick(&pannello.areaSchede(), Qt::LeftButton, {}, pannello.rettangoloPower().center());
-        QVERIFY(!p.isActive());
-        QCOMPARE(p.sessionState(), PomodoroSessionState::paused);
-        QCOMPARE(b->stato.currentState(), NotchState::compact);
-    }
-
-    void theUsageCardFollowsTheSettingAndTheFrontProvider()
-    {
-        auto b = banco();
-        b->stato.setHaTaccaFisica(false);
-        UsoIAMonitor& monitor = *b->root->usoIA();
-        b->frontale.attiva(AppInfo{idApplicazione(FornitoreIA::claude).first(), QStringLiteral("Claude"), 1});
-        b->root->settingsManager().setMostraUsoIA(false);
-        QVERIFY(!monitor.attivo());
-        b->root->settingsManager().setMostraUsoIA(true);
-        QVERIFY(monitor.attivo());
-        QTRY_VERIFY(qobject_cast<UsoIACardView*>(b->root->slot()->scheda()));
-        QVERIFY(b->stato.isSchedaVisibile());
-        auto* card = qobject_cast<UsoIACardView*>(b->root->slot()->scheda());
-        QCOMPARE(card->rettangoloScheda().size(), UsoIACardView::kScheda);
-        b->renderChiusa(QStringLiteral("scheda-uso-ia"));
-        // Switched off: the monitor stops and the card goes.
-        b->root->settingsManager().setMostraUsoIA(false);
-        QVERIFY(!monitor.attivo());
-        QVERIFY(!b->root->slot()->scheda());
-    }
-
-    void leavingTheMirrorTabOrClosingStopsTheCamera_data()
-    {
-        QTest::addColumn<bool>("chiudendo");
-        QTest::newRow("another tab") << false;
-        QTest::newRow("closed notch") << true;
-    }
-
-    void leavingTheMirrorTabOrClosingStopsTheCamera()
-    {
-        QFETCH(bool, chiudendo);
-        auto b = banco();
-        CameraManager& camera = *b->root->cameraManager();
-        b->apri(NotchTab::mirror);
-        b->root->barra().setShowSettings(true);
-        camera.avviaSessione();
-        QTRY_VERIFY(camera.isSessionRunning());
-        if (chiudendo)
-            b->stato.setState(NotchState::compact);
-        else
-            b->stato.setActiveTab(NotchTab::pomodoro);
-        QTRY_VERIFY(!camera.isSessionRunning());
-        QCOMPARE(b->camera->fermate.load(), 1);
-        // Closing also turns the settings page back to the tabs.
-        QCOMPARE(b->root->barra().showSettings(), !chiudendo);
-    }
-
-    void aNewDownloadIsAnnouncedOnceUnderItsSetting_data()
-    {
-        QTest::addColumn<bool>("annuncia");
-        QTest::newRow("on") << true;
-        QTest::newRow("off") << false;
-    }
-    void aNewDownloadIsAnnouncedOnceUnderItsSetting()
-    {
-        QFETCH(bool, annuncia);
-        auto b = banco();
-        b->root->settingsManager().setAnnunciaFileScaricati(annuncia);
-        DownloadMonitor& monitor = *b->root->downloadMonitor();
-        QSignalSpy arrivi(&monitor, &DownloadMonitor::ultimoArrivoChanged);
-        QFile file(QDir(b->scaricati).filePath(QStringLiteral("biglietto.pdf")));
-        // Not empty: an empty file is a browser's placeholder, not yet the download.
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("%PDF") == 4);
-        file.close();
-        QTRY_VERIFY(monitor.inAttesa());
-        b->clock.advance(DownloadMonitor::kAttesa);
-        QCOMPARE(arrivi.count(), 2); // published, then cleared for the next one
-        QVERIFY(!monitor.ultimoArrivo());
-        QCOMPARE(b->attivita.corrente().has_value(), annuncia);
-        if (!annuncia)
-            return;
-        QCOMPARE(b->attivita.corrente()->titolo, QStringLiteral("File ricevuto"));
-        QCOMPARE(b->attivita.corrente()->dettaglio, QStringLiteral("biglietto.pdf"));
-        b->clock.advance(Reazioni::kDurataAvviso - 0.01);
-        QVERIFY(b->attivita.corrente());
-        b->clock.advance(0.01);
-        QVERIFY(!b->attivita.corrente());
-    }
-
-    void aFreedLimitIsAnnouncedForEightSeconds()
-    {
-        auto b = banco();
-        emit b->root->usoIA()->diNuovoDisponibile({FornitoreIA::codex, true});
-        QVERIFY(b->attivita.corrente());
-        QCOMPARE(b->attivita.corrente()->titolo, QStringLiteral("ChatGPT è tornato"));
-        QCOMPARE(b->attivita.corrente()->dettaglio, QStringLiteral("Limite di 7 giorni azzerato"));
-        b->clock.advance(Reazioni::kDurataLimite - 0.01);
-        QVERIFY(b->attivita.corrente());
-        b->clock.advance(0.01);
-        QVERIFY(!b->attivita.corrente());
-    }
-
-    void aKeptScreenshotShowsItsPicture()
-    {
-        auto b = banco();
-        QImage foto(1600, 800, QImage::Format_RGB32);
-        foto.fill(QColor(40, 120, 200));
-        const QString percorso = dir.filePath(QStringLiteral("cattura.png"));
-        QVERIFY(foto.save(percorso));
-        b->root->annunciaScreenshot(QUrl::fromLocalFile(percorso));
-        QTRY_VERIFY(b->attivita.corrente()); // read off the GUI thread
-        const AttivitaNotch a = *b->attivita.corrente();
-        QCOMPARE(a.titolo, QStringLiteral("Screenshot catturato"));
-        QVERIFY(a.anteprima);
-        QCOMPARE(a.anteprima->size(), QSize(60, 30));
-        QCOMPARE(a.anteprima->pixelColor(30, 15), QColor(40, 120, 200));
-        b->stato.setHaTaccaFisica(false);
-        b->renderChiusa(QStringLiteral("avviso-screenshot"));
-        // A file that cannot be read still gives its notice, without a picture.
-        b->clock.advance(Reazioni::kDurataAvviso);
-        b->root->annunciaScreenshot(QUrl::fromLocalFile(dir.filePath(QStringLiteral("assente.png"))));
-        QTRY_VERIFY(b->attivita.corrente());
-        QVERIFY(!b->attivita.corrente()->anteprima);
-        // A conversion's notice keeps the tray's title.
-        b->clock.advance(Reazioni::kDurataAvviso);
-        b->root->annunciaConversione(QStringLiteral("Immagini unite in PDF"),
-                                     QUrl::fromLocalFile(dir.filePath(QStringLiteral("unite.pdf"))));
-        QCOMPARE(b->attivita.corrente()->titolo, QStringLiteral("Immagini unite in PDF"));
-        b->renderChiusa(QStringLiteral("avviso-conversione"));
-    }
-
-    void aScreenshotKeepsThePanelHiddenUntilItEnds()
-    {
-        auto b = banco();
-        auto* vassoio = qobject_cast<SmartTrayView*>(b->apri(NotchTab::tray));
-        QVERIFY(vassoio);
-        vassoio->cattura(ScreenshotMode::fullScreen);
-        QCOMPARE(b->stato.currentState(), NotchState::compact);
-        QVERIFY(b->stato.catturaInCorso());
-        // A second one is refused and does not bring the panel back over the first.
-        vassoio->cattura(ScreenshotMode::area);
-        QCoreApplication::processEvents();
-        QVERIFY(b->stato.catturaInCorso());
-        b->clock.advance(0.5);
-        QTRY_VERIFY(!b->stato.catturaInCorso());
-        QCOMPARE(b->root->dropManager()->draggedFiles().size(), 1);
-        QTRY_VERIFY(b->attivita.corrente());
-        QCOMPARE(b->attivita.corrente()->titolo, QStringLiteral("Screenshot catturato"));
-        QCOMPARE(b->attivita.corrente()->dettaglio, QStringLiteral("Aggiunto al vassoio"));
-    }
-
-    void aConversionChosenInTheTrayIsAnnouncedEvenAfterTheTabCloses()
-    {
-        auto b = banco();
-        auto* vassoio = qobject_cast<SmartTrayView*>(b->apri(NotchTab::tray));
-        QImage img(8, 8, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        const QString foto = dir.filePath(QStringLiteral("foto.png"));
-        QVERIFY(img.save(foto));
-        b->root->dropManager()->addToTray(QUrl::fromLocalFile(foto));
-
-        // While the menu is up the notch stays open with the pointer outside.
-        QMenu* menu = vassoio->apriMenuConversione();
-        QVERIFY(menu && b->stato.menuAperto());
-        b->stato.aggiornaHover(false);
-        b->clock.advance(1);
-        QCOMPARE(b->stato.currentState(), NotchState::expanded);
-        const QList<QAction*> voci = menu->actions();
-        auto jpeg = std::find_if(voci.begin(), voci.end(), [](QAction* a) {
-            return a->text() == QLatin1String("Converti 1 immagini in JPEG");
-        });
-        QVERIFY(jpeg != voci.end());
-        (*jpeg)->trigger();
-        menu->close();
-        QVERIFY(!b->stato.menuAperto());
-        b->clock.advance(NotchStateManager::kRitardoChiusura);
-        QCOMPARE(b->stato.currentState(), NotchState::compact);
-
-        QTRY_VERIFY(b->attivita.corrente());
-        QCOMPARE(b->attivita.corrente()->titolo, QStringLiteral("Immagine convertita"));
-        QCOMPARE(b->attivita.corrente()->dettaglio, QStringLiteral("foto.jpeg"));
-        QCOMPARE(b->root->dropManager()->draggedFiles().size(), 2);
-
-        // A result that comes after the tab went still has its notice.
-        b->clock.advance(Reazioni::kDurataAvviso);
-        vassoio = qobject_cast<SmartTrayView*>(b->apri(NotchTab::tray));
-        vassoio->converti(vassoio->sezioniConversione()[1].voci[2]);
-        QVERIFY(vassoio->apriMenuConversione());
-        b->apri(NotchTab::media);
-        QTRY_VERIFY(!b->stato.menuAperto()); // the menu went with the tab
-        // The conversion runs off the GUI thread: another card can be
-        // current until its result arrives.
-        QTRY_COMPARE(b->attivita.corrente() ? b->attivita.corrente()->dettaglio : QString(),
-                     QStringLiteral("foto-ridotta.png"));
-    }
-
-    // An entry whose every file fails says so, naming the file.
-    void aConversionThatGivesNothingSaysSo()
-    {
-        auto b = banco();
-        auto* vassoio = qobject_cast<SmartTrayView*>(b->apri(NotchTab::tray));
-        const QString rotta = dir.filePath(QStringLiteral("rotta.png"));
-        QFile f(rotta);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("non sono un'immagine");
-        f.close();
-        b->root->dropManager()->setDraggedFiles({QUrl::fromLocalFile(rotta)});
-        vassoio->converti(vassoio->sezioniConversione()[1].voci[0]);
-        QTRY_VERIFY(b->attivita.corrente());
-        QCOMPARE(b->attivita.corrente()->titolo, QStringLiteral("Non convertito"));
-        QCOMPARE(b->attivita.corrente()->dettaglio, QStringLiteral("rotta.png"));
-        QCOMPARE(b->root->dropManager()->draggedFiles().size(), 1);
-        b->stato.setHaTaccaFisica(false);
-        b->stato.chiudiSubito();
-        b->renderChiusa(QStringLiteral("avviso-conversione-mancata"));
-    }
-
     // What the user typed stays until it is saved: a reminder the store
     // refused (a full disk) is still in the composer, with its message,
     // after a visit to another tab; the save that then succeeds takes it.
@@ -852,40 +436,6 @@ private slots:
         QTest::keyClick(dopo->barra()->campo(), Qt::Key_Return);
         QTRY_VERIFY(dopo->barra()->campo()->text().isEmpty());
         QVERIFY(dopo->erroreCreazione()->testo().isEmpty());
-    }
-
-    // A save that fails is told where the user looks: at the top of the
-    // open panel, on either face, and under the switch whose change was not
-    // kept (not under those whose value the file already gives), until a
-    // save succeeds.
-    void aFailedSaveIsToldInTheOpenPanelAndOnItsRow()
-    {
-        // Settings whose folder is a file: every save fails.
-        const QString bloccato = dir.filePath(QStringLiteral("bloccato"));
-        QFile(bloccato).open(QIODevice::WriteOnly);
-        Banco b(bloccato + QStringLiteral("/Halvora.ini"), dir.filePath(QStringLiteral("bloccato-doc")), true);
-        b.root->show();
-        b.apri(NotchTab::tray);
-        QTRY_VERIFY(b.attivita.corrente().has_value());
-        AvvisoAperto* avviso = b.root->pannelloAperto()->avviso();
-        QVERIFY(!avviso->isHidden());
-        QCOMPARE(avviso->attivita()->titolo, QStringLiteral("Impostazione non salvata"));
-        QVERIFY(!avviso->geometry().intersects(b.root->pannelloAperto()->rettangoloGear()));
-        b.render(QStringLiteral("avviso-pannello-aperto"));
-
-        b.root->setShowSettings(true);
-        b.root->completaAnimazioni();
-        auto* riga = b.root->pannelloAperto()->paginaImpostazioni()->findChild<RigaInterruttore*>("taccaDiscreta");
-        QVERIFY(riga);
-        QVERIFY(riga->avviso().isEmpty()); // untouched, it reads the same at the next start
-        riga->interruttore()->click();
-        QTRY_VERIFY(riga->avviso().startsWith(QStringLiteral("Non salvata: ")));
-        QVERIFY(!avviso->isHidden());
-        b.render(QStringLiteral("avviso-impostazioni"));
-
-        QFile::remove(bloccato);
-        riga->interruttore()->click();
-        QTRY_VERIFY(riga->avviso().isEmpty());
     }
 
     void withoutAFactoryThereAreNoManagersAndNoModules()

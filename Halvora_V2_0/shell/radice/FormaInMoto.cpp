@@ -1,8 +1,4 @@
-// The root view's notch shape in motion and at rest: the springs that move
-// it, the frames they will pass through (drawn ahead), where the open
-// content lies in each frame and how it is cut by the shape, and the
-// shape's own drawing.
-#include "radice/RootNotchView.h"
+#include "radice/FormaInMoto.h"
 
 #include "schede/AreaSchede.h"
 #include "pannello/BarraSchede.h"
@@ -23,7 +19,25 @@ namespace {
 constexpr CostantiMolla kForma{0.4, 0.7};
 } // namespace
 
-CostantiMolla RootNotchView::mollaCambio(MetaForma da, MetaForma a)
+FormaInMoto::FormaInMoto(QWidget& vista, NotchStateManager& stato, PannelloAperto& pannello, SlotScheda& slot)
+    : vista_(vista), stato_(stato), pannello_(pannello), slot_(slot)
+{
+    const QSizeF iniziale = dimensioneTacca();
+    larghezza_.salta(iniziale.width());
+    altezza_.salta(iniziale.height());
+    apertura_.salta(stato_.currentState() == NotchState::expanded ? 1 : 0);
+    // Half a pixel, and half a step of the content's opacity.
+    larghezza_.setTolleranza(0.5);
+    altezza_.setTolleranza(0.5);
+    apertura_.setTolleranza(0.5 / 255);
+    animatore_.segui(&larghezza_);
+    animatore_.segui(&altezza_);
+    animatore_.segui(&apertura_);
+    connect(&animatore_, &AnimatoreMolle::passo, this, &FormaInMoto::passoForma);
+    connect(&immagini_, &ImmaginiTacca::pronta, this, [this] { vista_.update(areaTacca()); });
+}
+
+CostantiMolla FormaInMoto::mollaCambio(MetaForma da, MetaForma a)
 {
     using M = MetaForma;
     if (a == M::guida && da != M::guida)
@@ -37,7 +51,7 @@ CostantiMolla RootNotchView::mollaCambio(MetaForma da, MetaForma a)
     return kForma;
 }
 
-RootNotchView::MetaForma RootNotchView::metaForma() const
+FormaInMoto::MetaForma FormaInMoto::metaForma() const
 {
     if (stato_.currentState() != NotchState::expanded)
         return MetaForma::chiusa;
@@ -46,24 +60,7 @@ RootNotchView::MetaForma RootNotchView::metaForma() const
     return stato_.impostazioniAperte() ? MetaForma::impostazioni : MetaForma::scheda;
 }
 
-void RootNotchView::preparaMolle()
-{
-    const QSizeF iniziale = dimensioneTacca();
-    larghezza_.salta(iniziale.width());
-    altezza_.salta(iniziale.height());
-    apertura_.salta(stato_.currentState() == NotchState::expanded ? 1 : 0);
-    // Half a pixel, and half a step of the content's opacity.
-    larghezza_.setTolleranza(0.5);
-    altezza_.setTolleranza(0.5);
-    apertura_.setTolleranza(0.5 / 255);
-    animatore_.segui(&larghezza_);
-    animatore_.segui(&altezza_);
-    animatore_.segui(&apertura_);
-    connect(&animatore_, &AnimatoreMolle::passo, this, &RootNotchView::passoForma);
-    connect(&immagini_, &ImmaginiTacca::pronta, this, [this] { update(areaTacca()); });
-}
-
-void RootNotchView::passoForma()
+void FormaInMoto::passoForma()
 {
     // A step that changes no pixel (the springs' long tail) draws nothing.
     const Fotogramma ora = fotogramma();
@@ -77,38 +74,36 @@ void RootNotchView::passoForma()
     disponi();
     if (!animatore_.attivo())
         anticipaForme(); // the next opening's
-    ridisegnaForma();
-    // A card held back while the notch closed comes once the shape is the strip.
-    if (slotRimandato_ && formaAlLembo())
-        aggiornaSlot();
+    ridisegna();
+    emit passo();
 }
 
-void RootNotchView::ridisegnaForma()
+void FormaInMoto::ridisegna()
 {
     // Only where the shape was and is now.
     const QRect area = areaTacca();
-    update(area.united(areaDisegnata_));
+    vista_.update(area.united(areaDisegnata_));
     areaDisegnata_ = area;
 }
 
-QSizeF RootNotchView::dimensioneTacca() const
+QSizeF FormaInMoto::dimensioneTacca() const
 {
     return stato_.currentState() == NotchState::expanded ? stato_.expandedSize() : stato_.dimensioneCompatta();
 }
 
-QRectF RootNotchView::rettangoloTacca() const
+QRectF FormaInMoto::rettangoloTacca() const
 {
-    return QRectF((width() - larghezza_.valore()) / 2, 0, larghezza_.valore(), altezza_.valore());
+    return QRectF((vista_.width() - larghezza_.valore()) / 2, 0, larghezza_.valore(), altezza_.valore());
 }
 
-QRectF RootNotchView::rettangoloObiettivo() const
+QRectF FormaInMoto::rettangoloObiettivo() const
 {
     const QSizeF d = dimensioneTacca();
     const bool linguetta = stato_.currentState() == NotchState::compact && stato_.linguettaAttiva();
-    return QRectF((width() - d.width()) / 2, 0, d.width(), linguetta ? GeometriaPannello::kAltezzaLinguetta : d.height());
+    return QRectF((vista_.width() - d.width()) / 2, 0, d.width(), linguetta ? GeometriaPannello::kAltezzaLinguetta : d.height());
 }
 
-QPainterPath RootNotchView::formaDisegnata() const
+QPainterPath FormaInMoto::formaDisegnata() const
 {
     QRectF tacca = rettangoloTacca();
     if (stato_.currentState() == NotchState::compact && stato_.linguettaAttiva())
@@ -116,12 +111,12 @@ QPainterPath RootNotchView::formaDisegnata() const
     return Disegno::rettangoloContinuo(tacca, 0, FormaTacca::kRaggioSotto);
 }
 
-bool RootNotchView::formaAlLembo() const
+bool FormaInMoto::alLembo() const
 {
     return rettangoloTacca().height() <= stato_.dimensioneCompatta().height() + 0.5;
 }
 
-QRect RootNotchView::areaTacca() const
+QRect FormaInMoto::areaTacca() const
 {
     using namespace FormaTacca;
     return rettangoloTacca()
@@ -130,7 +125,7 @@ QRect RootNotchView::areaTacca() const
         .adjusted(-1, -1, 1, 1);
 }
 
-void RootNotchView::aggiornaTacca()
+void FormaInMoto::segui()
 {
     const QSizeF d = dimensioneTacca();
     const double apertura = stato_.currentState() == NotchState::expanded ? 1 : 0;
@@ -143,7 +138,7 @@ void RootNotchView::aggiornaTacca()
     segueForma_ = apertura > 0 && apertura_.ferma() && apertura_.valore() >= 1;
     // Its picture at rest is made while the springs run.
     if (!stato_.haTaccaFisica() || apertura > 0)
-        immagini_.prepara(rettangoloObiettivo(), devicePixelRatioF());
+        immagini_.prepara(rettangoloObiettivo(), vista_.devicePixelRatioF());
     larghezza_.vaiA(d.width(), molla);
     altezza_.vaiA(d.height(), molla);
     apertura_.vaiA(apertura, molla);
@@ -159,20 +154,20 @@ void RootNotchView::aggiornaTacca()
     anticipaForme();
 }
 
-RootNotchView::Fotogramma RootNotchView::fotogramma() const
+FormaInMoto::Fotogramma FormaInMoto::fotogramma() const
 {
     return fotogramma(rettangoloTacca(), opacitaContenuto());
 }
 
-RootNotchView::Fotogramma RootNotchView::fotogramma(const QRectF& r, double opacita) const
+FormaInMoto::Fotogramma FormaInMoto::fotogramma(const QRectF& r, double opacita) const
 {
-    const double dpr = devicePixelRatioF();
+    const double dpr = vista_.devicePixelRatioF();
     return {QRect(QPoint(qRound(r.left() * dpr), qRound(r.top() * dpr)),
                   QPoint(qRound(r.right() * dpr), qRound(r.bottom() * dpr))),
             qRound(opacita * 255)};
 }
 
-QList<QRectF> RootNotchView::percorso(Molla larghezza, Molla altezza, Molla apertura, bool soloDisegnati) const
+QList<QRectF> FormaInMoto::percorso(Molla larghezza, Molla altezza, Molla apertura, bool soloDisegnati) const
 {
     // The frames to come, step by step as the animator moves the springs,
     // less, when asked, those it will not draw since they change no pixel.
@@ -181,7 +176,7 @@ QList<QRectF> RootNotchView::percorso(Molla larghezza, Molla altezza, Molla aper
     for (int i = 0; i < 250 && !(larghezza.ferma() && altezza.ferma() && apertura.ferma()); ++i) {
         for (Molla* m : {&larghezza, &altezza, &apertura})
             m->avanza(AnimatoreMolle::kPasso);
-        const QRectF r((width() - larghezza.valore()) / 2, 0, larghezza.valore(), altezza.valore());
+        const QRectF r((vista_.width() - larghezza.valore()) / 2, 0, larghezza.valore(), altezza.valore());
         const Fotogramma f = fotogramma(r, std::clamp(apertura.valore(), 0.0, 1.0));
         if (f != ultimo || !soloDisegnati)
             forme << r;
@@ -190,7 +185,7 @@ QList<QRectF> RootNotchView::percorso(Molla larghezza, Molla altezza, Molla aper
     return forme;
 }
 
-void RootNotchView::anticipaForme()
+void FormaInMoto::anticipaForme()
 {
     const bool chiusa = stato_.currentState() == NotchState::compact;
     Molla larghezza = larghezza_, altezza = altezza_, apertura = apertura_;
@@ -203,35 +198,33 @@ void RootNotchView::anticipaForme()
         altezza.vaiA(aperta.height(), molla);
         apertura.vaiA(1, molla);
     } else if (chiusa && (stato_.haTaccaFisica() || stato_.linguettaAttiva())) {
-        immagini_.anticipa({}, devicePixelRatioF()); // closing, it is drawn solid or as the edge tab
+        immagini_.anticipa({}, vista_.devicePixelRatioF()); // closing, it is drawn solid or as the edge tab
         return;
     }
-    immagini_.anticipa(percorso(larghezza, altezza, apertura, true), devicePixelRatioF());
+    immagini_.anticipa(percorso(larghezza, altezza, apertura, true), vista_.devicePixelRatioF());
 }
 
-double RootNotchView::opacitaContenuto() const
+double FormaInMoto::opacitaContenuto() const
 {
     return std::clamp(apertura_.valore(), 0.0, 1.0);
 }
 
-double RootNotchView::opacitaSegno() const
+double FormaInMoto::opacitaSegno() const
 {
     const bool visibile = !stato_.haTaccaFisica() && !stato_.linguettaAttiva();
     return visibile ? 0.22 * (1 - opacitaContenuto()) : 0;
 }
 
-void RootNotchView::completaAnimazioni()
+void FormaInMoto::completa()
 {
     animatore_.completa();
-    slot_->completaTransizioni();
-    pannelloAperto_->completaAnimazioni();
 }
 
-void RootNotchView::disponi()
+void FormaInMoto::disponi()
 {
     // In the discreet mode at rest the card hangs under the edge tab, the
     // shape drawn there, not under the strip it would open to.
-    slot_->posiziona(width() / 2.0, GeometriaPannello::altezzaChiusa(stato_));
+    slot_.posiziona(vista_.width() / 2.0, GeometriaPannello::altezzaChiusa(stato_));
     // The open content is laid out once, at the size the notch opens to
     // (closing, it keeps it), and the shape uncovers it; while it fades it
     // shows as a picture of itself. An open notch that changes size carries
@@ -243,51 +236,50 @@ void RootNotchView::disponi()
     const QRectF forma = rettangoloTacca();
     if (aperta) {
         corniceAperta_ = rettangoloObiettivo();
-        pannelloAperto_->setGeometry(moto && segueForma_ ? tela_ : corniceAperta_.toAlignedRect());
+        pannello_.setGeometry(moto && segueForma_ ? tela_ : corniceAperta_.toAlignedRect());
     }
-    const QPointF origine = pannelloAperto_->pos();
+    const QPointF origine = pannello_.pos();
     const QRectF cornice = moto && segueForma_ ? forma : corniceAperta_;
-    pannelloAperto_->setForma(moto ? std::optional(forma.translated(-origine)) : std::nullopt,
+    pannello_.setForma(moto ? std::optional(forma.translated(-origine)) : std::nullopt,
                               moto ? std::optional(cornice.translated(-origine)) : std::nullopt);
-    pannelloAperto_->disponiModulo();
+    pannello_.disponiModulo();
     const double opacita = opacitaContenuto();
     const bool presente = aperta || opacita > 0.01;
-    pannelloAperto_->setAttribute(Qt::WA_TransparentForMouseEvents, !aperta);
-    const bool fermo = !moto && opacita >= 0.99 && forma.toAlignedRect() == pannelloAperto_->geometry();
-    auto* strato = qobject_cast<EffettoStrato*>(pannelloAperto_->graphicsEffect());
+    pannello_.setAttribute(Qt::WA_TransparentForMouseEvents, !aperta);
+    const bool fermo = !moto && opacita >= 0.99 && forma.toAlignedRect() == pannello_.geometry();
+    auto* strato = qobject_cast<EffettoStrato*>(pannello_.graphicsEffect());
     if (presente && !fermo && !(moto && segueForma_)) {
         if (!strato) {
-            strato = new EffettoStrato(pannelloAperto_);
-            pannelloAperto_->setGraphicsEffect(strato);
+            strato = new EffettoStrato(&pannello_);
+            pannello_.setGraphicsEffect(strato);
         }
         strato->setOpacita(opacita);
         strato->setRitaglio(formaDisegnata().translated(-origine));
     } else if (strato) {
-        pannelloAperto_->setGraphicsEffect(nullptr);
+        pannello_.setGraphicsEffect(nullptr);
     }
-    pannelloAperto_->setVisible(presente);
+    pannello_.setVisible(presente);
     if (QRegion r = regioneMateriale(); r != regioneMateriale_) {
         regioneMateriale_ = r;
         emit regioneMaterialeCambiata(r);
     }
 }
 
-QRegion RootNotchView::regioneMateriale() const
+QRegion FormaInMoto::regioneMateriale() const
 {
     const bool chiusa = stato_.currentState() == NotchState::compact;
     if (chiusa && stato_.haTaccaFisica())
         return {}; // solid black over a physical notch
     auto regione = [](const QPainterPath& forma) { return QRegion(forma.toFillPolygon().toPolygon(), Qt::WindingFill); };
     QRegion r = regione(formaDisegnata());
-    const QRectF carta = slot_->isHidden() || slot_->parentWidget() != this ? QRectF() : slot_->rettangoloCarta();
+    const QRectF carta = slot_.isHidden() || slot_.parentWidget() != &vista_ ? QRectF() : slot_.rettangoloCarta();
     if (!carta.isEmpty())
         r += regione(Disegno::rettangoloContinuo(carta, AspettoScheda::kRaggio));
     return r;
 }
 
-void RootNotchView::paintEvent(QPaintEvent*)
+void FormaInMoto::disegna(QPainter& p)
 {
-    QPainter p(this);
     const QRectF tacca = rettangoloTacca();
     const bool chiusa = stato_.currentState() == NotchState::compact;
     const bool pieno = chiusa && stato_.haTaccaFisica();
@@ -297,7 +289,7 @@ void RootNotchView::paintEvent(QPaintEvent*)
     QSizeF massima = NotchStateManager::kDimensioneGuida.expandedTo(NotchStateManager::kDimensioneImpostazioni);
     for (NotchTab t : BarraSchede::ordine())
         massima = massima.expandedTo(NotchStateManager::dimensioneScheda(t));
-    immagini_.preparaRiferimento(massima * 1.1, devicePixelRatioF());
+    immagini_.preparaRiferimento(massima * 1.1, vista_.devicePixelRatioF());
     immagini_.disegna(p, tacca, altezza, pieno, animatore_.attivo());
     FormaTacca::disegnaSegno(p, tacca, opacitaSegno());
 }
