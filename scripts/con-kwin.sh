@@ -11,6 +11,9 @@
 # KWin lets it use its fake input, which it keeps from clients that no
 # desktop file grants it to, and it holds a pointer for the whole session.
 # CON_KWIN_OUTPUT (default 1920x1080) sizes the one output.
+# Its screenshot interface (org.kde.KWin.ScreenShot2) answers any client of
+# the session, as Plasma's screenshot tool is granted it: the tests take
+# their pictures of the whole screen there.
 set -u
 nome_script=con-kwin
 source "$(dirname "$0")/sessione-wayland.sh"
@@ -31,7 +34,7 @@ EOF
 fi
 dimensione=${CON_KWIN_OUTPUT:-1920x1080}
 avvia_bus
-"${come[@]}" setsid "$base/kwin_wayland" --virtual --xwayland --socket wayland-1 \
+"${come[@]}" setsid env KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$base/kwin_wayland" --virtual --xwayland --socket wayland-1 \
   --width "${dimensione%x*}" --height "${dimensione#*x}" >"$base/compositore.log" 2>&1 &
 compositore=$!
 

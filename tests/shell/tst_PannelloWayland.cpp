@@ -4,6 +4,7 @@
 // (halvora-finestra-wl). The pointer moves as a device would move it
 // (halvora-puntatore-wl); native windows are invisible to the X server.
 #include "AppRealeX11.h"
+#include "SchermoWayland.h"
 #include "TestOutput.h"
 
 #include <QDBusConnection>
@@ -23,14 +24,11 @@ QStringList muovi(int x, int y)
     return {QStringLiteral("muovi"), QString::number(x), QString::number(y)};
 }
 
-// The whole screen, as the compositor shows it, kept for a reviewer where
-// grim can take it (sway; KWin gives its pictures only over D-Bus).
+// The whole screen, as the compositor shows it, kept for a reviewer.
 void schermata(const QString& nome)
 {
-    QProcess grim;
-    grim.setStandardErrorFile(QProcess::nullDevice());
-    grim.start(QStringLiteral("grim"), {QDir(cartellaOutputTest()).filePath(nome + QStringLiteral(".png"))});
-    grim.waitForFinished(kAttesa);
+    const QString file = nome + (SchermoWayland::suKWin() ? QStringLiteral("-kwin.png") : QStringLiteral("-sway.png"));
+    SchermoWayland::schermo().save(QDir(cartellaOutputTest()).filePath(file));
 }
 
 // Whether KWin runs the script of the panel with `pid`.
@@ -127,6 +125,33 @@ private slots:
         QTest::qWait(300);
         puntatore(muovi(960, 300) << QStringLiteral("clic"));
         QVERIFY(cliccata(960, 300));
+    }
+
+    // Opened as a notice's card leaves, the panel's every tab takes its
+    // click: the cards' window, above the panel, once stayed over the
+    // middle of the tab bar.
+    void everyTabTakesItsClickAfterANotice()
+    {
+        puntatore(muovi(960, 700));
+        QProcess avviso;
+        avviso.setProcessEnvironment(app.processEnvironment());
+        avviso.start(QStringLiteral(HALVORA_ESEGUIBILE), {QStringLiteral("halvora://attivita?titolo=Copia&durata=1")});
+        QVERIFY(avviso.waitForFinished(kAttesa));
+        QVERIFY(righe->aspetta(QStringLiteral("scheda attivita"), kAttesa));
+        QVERIFY(righe->aspetta(QStringLiteral("scheda nessuna"), kAttesa));
+        QVERIFY(apri() >= 0);
+        const QString schede = righe->riga(QStringLiteral("schede "), kAttesa);
+        QVERIFY(!schede.isEmpty());
+        QTest::qWait(1200); // the spring settles, as the compositor places the window
+        // The first is the one open already.
+        for (const QString& voce : schede.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(2)) {
+            const QStringList punto = voce.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+            puntatore(muovi(punto.value(0).toInt(), punto.value(1).toInt()) << QStringLiteral("clic"));
+            QVERIFY2(righe->aspetta(QStringLiteral("scheda aperta ") + voce.section(QLatin1Char('='), 0, 0), kAttesa),
+                     qPrintable(voce));
+        }
+        puntatore(muovi(960, 700));
+        QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
     }
 
     void oneJumpOntoTheNativeWindowCloses()

@@ -1,10 +1,12 @@
-// The real application as a desktop shows it (X11 with a compositor, sway),
-// in Italian, English and Spanish, over a white window and over a busy one:
+// The real application as a desktop shows it (X11 with a compositor, sway,
+// KWin with Plasma's Breeze icons), in Italian, English and Spanish, over a
+// white window and over a busy one:
 // the first-run card, a notice and every tab, kept for a reviewer in
 // desktop/<session>/<language>/. Where each of the panel's windows is cut
 // at what it draws (a Wayland compositor), a card's rounded corners must
 // show the window behind untouched: a shadow there would be cut square.
 #include "AppRealeX11.h"
+#include "SchermoWayland.h"
 #include "TestOutput.h"
 
 #include <QLabel>
@@ -15,6 +17,12 @@ namespace {
 constexpr int kAttesa = 20000;
 const QRect kTela(560, 0, 800, 600); // the panel's canvas on a 1920-wide screen
 bool suWayland() { return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }
+QString sessione()
+{
+    if (!suWayland())
+        return QStringLiteral("x11");
+    return SchermoWayland::suKWin() ? QStringLiteral("kwin") : QStringLiteral("sway");
+}
 } // namespace
 
 class TestSchermateDesktop : public QObject {
@@ -45,9 +53,7 @@ class TestSchermateDesktop : public QObject {
         auto schermo = [] {
             if (!suWayland())
                 return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(kTela);
-            QTemporaryDir d;
-            QProcess::execute(QStringLiteral("grim"), {d.filePath(QStringLiteral("s.png"))});
-            return QImage(d.filePath(QStringLiteral("s.png"))).copy(kTela);
+            return SchermoWayland::schermo().copy(kTela);
         };
         QImage ora = schermo();
         QElapsedTimer t;
@@ -84,9 +90,17 @@ class TestSchermateDesktop : public QObject {
                       .arg(primaVolta ? QStringLiteral("false") : QStringLiteral("true"), lingua)
                       .toUtf8());
         ini.close();
+        auto env = AppRealeX11::ambiente(casa);
+        if (sessione() == QLatin1String("kwin")) {
+            // As Plasma has it: Breeze icons, through Qt's own KDE theme.
+            QFile kde(casa.filePath(QStringLiteral("config/kdeglobals")));
+            QVERIFY(kde.open(QIODevice::WriteOnly) && kde.write("[Icons]\nTheme=breeze\n") > 0);
+            env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+            env.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
+        }
         app.terminate();
         app.waitForFinished(5000);
-        app.setProcessEnvironment(AppRealeX11::ambiente(casa));
+        app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         righe = std::make_unique<AppRealeX11::Righe>(app);
         app.start(QStringLiteral(HALVORA_ESEGUIBILE));
@@ -106,8 +120,7 @@ private slots:
     {
         QFETCH(QString, lingua);
         QFETCH(bool, movimentato);
-        const QString cartella =
-            QStringLiteral("desktop/%1/%2").arg(suWayland() ? QStringLiteral("sway") : QStringLiteral("x11"), lingua);
+        const QString cartella = QStringLiteral("desktop/%1/%2").arg(sessione(), lingua);
         QDir().mkpath(QDir(cartellaOutputTest()).filePath(cartella));
         auto nome = [&](const QString& cosa) {
             return cartella + QLatin1Char('/') + cosa + (movimentato ? QStringLiteral("-movimentato") : QStringLiteral("-bianco"));

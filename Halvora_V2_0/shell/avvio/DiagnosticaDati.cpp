@@ -175,6 +175,9 @@ void attivaDiagnosticaDati(RootNotchView& root, NotchStateManager& stato, std::f
             inizio.replace(QLatin1Char('\n'), QLatin1Char(' '));
             scrivi(QStringLiteral("appunti %1 %2").arg(voci.size()).arg(inizio).trimmed());
         });
+    QObject::connect(&stato, &NotchStateManager::activeTabChanged, &root, [&stato, scrivi] {
+        scrivi(QStringLiteral("scheda aperta ") + QLatin1String(nomeScheda(stato.activeTab())));
+    });
     QObject::connect(&stato, &NotchStateManager::currentStateChanged, &root, [&root, &stato, scrivi] {
         auto* area = root.findChild<AreaSchede*>();
         if (stato.currentState() != NotchState::expanded || !area)

@@ -1,11 +1,14 @@
 #include "finestra/Disegno.h"
 
 #include "SchedaChiusa.h"
+#include "StratiPulsanti.h"
 
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Disegno {
@@ -68,36 +71,47 @@ QPainterPath rettangoloContinuo(const QRectF& r, double raggioSopra, double ragg
 
 void ombra(QPainter& p, const QPainterPath& forma, const QColor& colore, double raggio, QPointF spostamento)
 {
-    if (colore.alpha() == 0)
+    if (colore.alpha() == 0 || raggio <= 0)
         return;
-    // Concentric outlines of falling opacity approximate a Gaussian blur
-    // without an offscreen pass. Outside the shape each outline is a wide
-    // stroke clipped to the outside; inside, every outline overlaps, so one
-    // fill with their combined opacity stands for all of them.
-    const int passi = std::max(1, static_cast<int>(std::ceil(raggio / 2)));
-    p.save();
-    p.translate(spostamento);
-    QPainterPath fuori;
-    fuori.setFillRule(Qt::OddEvenFill);
-    fuori.addRect(forma.boundingRect().adjusted(-raggio - 2, -raggio - 2, raggio + 2, raggio + 2));
-    fuori.addPath(forma);
-    p.setClipPath(fuori, Qt::IntersectClip);
-    p.setBrush(Qt::NoBrush);
-    double trasparenza = 1; // what the outlines let through, inside
-    for (int i = passi; i >= 1; --i) {
-        const double t = static_cast<double>(i) / passi;
-        const double a = colore.alphaF() * (1 - t) * (1 - t) * 2.2 / passi;
-        trasparenza *= 1 - a;
-        QColor c = colore;
-        c.setAlphaF(static_cast<float>(a));
-        p.setPen(QPen(c, 2 * raggio * t, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(forma);
+    // The shape blurred, so the shadow fades from under the shape outwards
+    // and follows its corners. A blur this soft loses nothing when made
+    // small: its radius 8 pixels (at most half size for the tight ones),
+    // stretched back as it is drawn, a frame of a growing panel costs a
+    // picture a few hundred pixels large. What its tail leaves past the
+    // radius is a level or two: cut there, as the windows' margins cut it.
+    const qreal dpr = std::max<qreal>(p.device() ? p.device()->devicePixelRatioF() : 1.0, 1.0);
+    const double scala = std::min(0.5, 8 / raggio) * dpr;
+    const double margine = raggio + 2;
+    const QRectF area = forma.boundingRect().adjusted(-margine, -margine, margine, margine);
+    QTransform piccola;
+    piccola.scale(scala, scala);
+    piccola.translate(-area.left(), -area.top());
+    const QPainterPath ridotta = piccola.map(forma);
+    // The last few, for the frames of a shape at rest.
+    struct Fatta {
+        QPainterPath forma;
+        QRgb colore;
+        double raggio;
+        QImage immagine;
+    };
+    static std::array<Fatta, 4> fatte;
+    static size_t prossima = 0;
+    const QImage* immagine = nullptr;
+    for (const Fatta& f : fatte)
+        if (!f.immagine.isNull() && f.colore == colore.rgba() && f.raggio == raggio * scala && f.forma == ridotta)
+            immagine = &f.immagine;
+    if (!immagine) {
+        const QSize lato = (area.size() * scala).toSize() + QSize(2, 2);
+        // Stretched once, not as it is drawn: wherever the shape lies, its
+        // shadow is the same pixels, as the notch's kept pictures expect.
+        QImage piena = ombraSfocata(ridotta, lato, raggio * scala, colore)
+                           .scaled((QSizeF(lato) * dpr / scala).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        piena.setDevicePixelRatio(dpr);
+        Fatta& f = fatte[prossima++ % fatte.size()];
+        f = {ridotta, colore.rgba(), raggio * scala, std::move(piena)};
+        immagine = &f.immagine;
     }
-    p.setClipping(false);
-    QColor dentro = colore;
-    dentro.setAlphaF(static_cast<float>(1 - trasparenza));
-    p.fillPath(forma, dentro);
-    p.restore();
+    p.drawImage(area.topLeft() + spostamento, *immagine);
 }
 
 QPixmap istantanea(QWidget* w, QSize dimensione, qreal dpr)

@@ -91,7 +91,11 @@ void TracciamentoPannello::aggiornaFinestraSchede()
     QRect carte;
     for (const QRectF& r : finestraSchede_->rettangoliSchede())
         carte |= r.adjusted(0, -GeometriaPannello::kDistaccoScheda, 0, 0).toAlignedRect();
-    if (!carte.contains(carte_)) {
+    // Only cards going away are held: with none before, holding nothing
+    // again at every move would put off giving back the last ones forever,
+    // and the window, which takes every press over it, would keep covering
+    // the open panel's tabs.
+    if (!carte_.isEmpty() && !carte.contains(carte_)) {
         carteTenute_ |= carte_;
         restringiCarte_ = clock_.singleShot(kTenutaFinestra, [this] {
             carteTenute_ = {};
@@ -99,6 +103,12 @@ void TracciamentoPannello::aggiornaFinestraSchede()
         });
     }
     carte_ = carte;
+    // Over the open panel a card leaving is hidden anyway, and the window
+    // would take the presses meant for the tabs beneath it.
+    if (stato_.currentState() == NotchState::expanded) {
+        carteTenute_ = {};
+        restringiCarte_.cancel();
+    }
     QRect area = carte | carteTenute_;
     // A window cannot be empty: one point the strip covers anyway.
     if (area.isEmpty())
@@ -132,7 +142,7 @@ void TracciamentoPannello::aggiornaFinestraStretta()
     QRect schede;
     for (const QRectF& r : pannello_.rettangoliSchede())
         schede |= r.toAlignedRect();
-    if (!schede.contains(schede_)) {
+    if (!schede_.isEmpty() && !schede.contains(schede_)) {
         schedeTenute_ |= schede_;
         restringi_ = clock_.singleShot(kTenutaFinestra, [this] {
             schedeTenute_ = {};

@@ -104,6 +104,40 @@ private slots:
         QCOMPARE(marcatore->mapToGlobal(QPoint(0, 8)), QPoint(810, 40));
     }
 
+    // The cards' own window (XWayland's, where a window takes every press
+    // over it) gives a gone card's place back a second later, however the
+    // pointer goes on moving, and at once when the panel opens: left there,
+    // it took the open panel's tabs.
+    void theCardsWindowGivesBackAGoneCardWhileThePointerMoves()
+    {
+        Banco b;
+        NotchPanel schede{QSize(800, 600)};
+        auto* tela = new QWidget(&schede);
+        tela->resize(800, 600);
+        schede.impostaContenuto(tela);
+        schede.setAlTermineDelGesto([&b] { b.t.aggiornaInterattivita(); });
+        schede.posizionaTela({560, 0});
+        schede.mostra();
+        b.t.aggiungiFinestraSchede(schede);
+        auto* carta = new VistaAreaScheda(8, tela);
+        carta->setGeometry(310, 32, 180, 54); // a notice 870..1050, 40..86
+        carta->show();
+        QCOMPARE(schede.geometry(), QRect(870, 32, 180, 54));
+        carta->hide();
+        for (int i = 0; i < 8; ++i) {
+            b.clock.advance(0.3);
+            b.puntatore.sposta({960, 300 + i});
+        }
+        QCOMPARE(schede.geometry().size(), QSize(1, 1)); // the one point the strip covers anyway
+        // Opened as a card leaves, the panel's tabs are free at once.
+        carta->show();
+        QCOMPARE(schede.geometry(), QRect(870, 32, 180, 54));
+        carta->hide();
+        b.puntatore.sposta({960, 10});
+        QCOMPARE(b.stato.currentState(), NotchState::expanded);
+        QCOMPARE(schede.geometry().size(), QSize(1, 1));
+    }
+
     void exitMargin_data()
     {
         QTest::addColumn<QPointF>("punto");

@@ -74,6 +74,31 @@ private slots:
         }
     }
 
+    // Over white, the shadow fades from the shape's edge outwards, below its
+    // middle and out of its rounded corner alike: no flat band hanging
+    // under it, no edge where it stops.
+    void theShadowFadesOutwards()
+    {
+        QImage bianco(800, 620, QImage::Format_ARGB32_Premultiplied);
+        bianco.fill(Qt::white);
+        {
+            QPainter p(&bianco);
+            FormaTacca::disegna(p, QRectF(170, 0, 460, 390), 390, false);
+        }
+        auto tratto = [&](QPoint da, QPoint passo) {
+            QList<int> livelli;
+            for (int i = 0; i < 13; ++i)
+                livelli << qGray(bianco.pixel(da + passo * i));
+            return livelli;
+        };
+        const QPoint angolo(170 + 7, 390 - 7); // just outside the corner's curve
+        for (const QList<int>& l : {tratto({400, 391}, {0, 2}), tratto(angolo + QPoint(-1, 1), {-1, 1})}) {
+            for (int i = 1; i < l.size(); ++i)
+                QVERIFY2(l[i] > l[i - 1] || l[i] == 255, qPrintable(QDebug::toString(l)));
+            QVERIFY2(l.first() < 235, qPrintable(QDebug::toString(l)));
+        }
+    }
+
     void aShapeAtRestNotAskedForIsMadeThere()
     {
         const QRectF forma(170, 0, 430, 480);
