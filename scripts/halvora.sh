@@ -361,10 +361,24 @@ rimuovi() {
     [ -f "$f" ] && grep -q '^x-scheme-handler/halvora=' "$f" || continue
     sed -i '/^x-scheme-handler\/halvora=/d' "$f"
     via+=("halvora:// links' default in $f")
+    # A list left with its headers alone was Halvora's only.
+    if ! grep -qv '^\s*\(\[.*\]\)\?\s*$' "$f"; then
+      rm -f -- "$f"
+      via+=("$f (left empty)")
+    fi
   done
+  # What told one copy from another on a display (its lock and socket); the
+  # folder goes with them unless a build lives there too.
+  for f in "$cache"/halvora/halvora-*; do
+    [ -e "$f" ] && [ ! -d "$f" ] || continue
+    rm -f -- "$f"
+    via+=("$f")
+  done
+  rmdir "$cache/halvora" 2>/dev/null && via+=("$cache/halvora (left empty)")
   # The menu's index of who opens what, where there is one, forgets the entry.
   if [ -f "$dati/applications/mimeinfo.cache" ] && command -v update-desktop-database >/dev/null; then
     update-desktop-database -q "$dati/applications" || true
+    grep -qv '^\s*\(\[.*\]\)\?\s*$' "$dati/applications/mimeinfo.cache" || rm -f -- "$dati/applications/mimeinfo.cache"
   fi
   if [ ${#via[@]} -eq 0 ]; then
     echo "Nothing of Halvora was installed: no copy, menu or login entry to remove."

@@ -218,19 +218,32 @@ void riporta(const Guasto& g, Errore* errore)
 std::optional<QString> inNuovaCartella(const QString& tray, const QString& nome, Errore* errore,
                                        const std::function<bool(const QByteArray& destinazione, Guasto&)>& scrivi)
 {
-    const QString uuid = nuovoUuid();
-    const QString preparazione = tray + QLatin1Char('/') + QLatin1String(kPrefissoParziale) + uuid;
-    const QString finale = tray + QLatin1Char('/') + uuid;
+    QString preparazione, finale;
     Guasto g;
-    if (::mkdir(locale(preparazione).constData(), 0700) != 0) {
-        g.segna(errno);
-        riporta(g, errore);
-        return std::nullopt;
+    int presa = -1;
+    // Held while it is written: the start-up's look for leftovers passes it
+    // by. That look may take the empty folder between its making and its
+    // holding, and remove it: then another is made.
+    for (int tentativo = 0;; ++tentativo) {
+        const QString uuid = nuovoUuid();
+        preparazione = tray + QLatin1Char('/') + QLatin1String(kPrefissoParziale) + uuid;
+        finale = tray + QLatin1Char('/') + uuid;
+        if (::mkdir(locale(preparazione).constData(), 0700) != 0) {
+            g.segna(errno);
+            riporta(g, errore);
+            return std::nullopt;
+        }
+        presa = ::open(locale(preparazione).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool tolta = presa < 0 && errno == ENOENT;
+        struct stat st {};
+        if (presa >= 0 && ::flock(presa, LOCK_EX) == 0 && ::fstat(presa, &st) == 0 && st.st_nlink == 0) {
+            tolta = true;
+            ::close(presa);
+            presa = -1;
+        }
+        if (!tolta || tentativo == 2)
+            break;
     }
-    // Held while it is written: the start-up's look for leftovers passes it by.
-    const int presa = ::open(locale(preparazione).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (presa >= 0)
-        ::flock(presa, LOCK_EX);
     const auto lascia = qScopeGuard([presa] {
         if (presa >= 0)
             ::close(presa);

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTest>
 #include <cmath>
 
@@ -171,8 +172,18 @@ private slots:
         AreaSchede& area = b->root->pannelloAperto()->areaSchede();
         const QRect riposo = area.areaModulo().translated(area.mapTo(b->root.get(), QPoint()));
         const QImage prima = b->salva(QRect(0, 0, 800, 600), QStringLiteral("primo-passo-prima"));
-        b->root->barra().selezionaTab(a);
-        QCoreApplication::sendPostedEvents(); // the first step, with nothing built yet
+        // The springs keep to the real time: a change whose first step a
+        // loaded machine held back is made again from rest.
+        for (int volta = 1;; ++volta) {
+            QElapsedTimer primo;
+            primo.start();
+            b->root->barra().selezionaTab(a);
+            QCoreApplication::sendPostedEvents(); // the first step, with nothing built yet
+            if (primo.elapsed() < 50 || volta == 8)
+                break;
+            b->root->barra().selezionaTab(da);
+            b->root->completaAnimazioni();
+        }
         const QList<AreaSchede::Passaggio> passaggi = area.passaggi();
         QVERIFY(!passaggi.isEmpty() && passaggi.first().tab == da);
         // The first frame drawn with both modules.

@@ -1,6 +1,7 @@
 #include "AttesaProva.h"
 #include "drops/DropManager.h"
 #include "drops/FornitoreMime.h"
+#include "drops/PersistenzaVassoio.h"
 #include "FakeInvioVicino.h"
 
 #include <QBuffer>
@@ -14,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -227,6 +230,20 @@ private slots:
         QCOMPARE(leggi(cestino.filePath("Report.pdf")), QByteArray("%PDF"));
         QCOMPARE(leggi(cestino.filePath("example.com.webloc")), QByteArray("<plist/>"));
         QVERIFY(m.draggedFiles().isEmpty());
+
+        // A drop written while a start looks for leftovers is never taken for one.
+        std::atomic<bool> fine = false;
+        std::thread avvio([&] {
+            while (!fine)
+                DropManager::ripulisciAvanzi(tray.path());
+        });
+        QStringList persi;
+        for (int i = 0; i < 300; ++i)
+            if (!PersistenzaVassoio::persistTesto(QStringLiteral("riga %1").arg(i), tray.path()))
+                persi << QString::number(i);
+        fine = true;
+        avvio.join();
+        QCOMPARE(persi, QStringList());
     }
 
     void aDropLandsEachItemInOrder()
