@@ -194,7 +194,9 @@ private slots:
             QVERIFY(mano.sposta(0, -15));
             QTest::qWait(30);
         }
-        const bool aperta = aspetta(QStringLiteral("stato aperta"));
+        // Down into the tray only once the opening shows on screen: a loaded
+        // Shell can hold the first frame back.
+        const bool aperta = aspetta(QStringLiteral("stato aperta")) && aspetta(QStringLiteral("disegnata aperta"));
         schermata(QStringLiteral("gnome-trascinamento-nativo"));
         for (int passo = 0; passo < 12; ++passo) {
             QVERIFY(mano.sposta(0, 20));
@@ -244,7 +246,16 @@ private slots:
             QVERIFY(mano.sposta(-20, 20));
             QTest::qWait(40);
         }
-        QTest::qWait(500);
+        // Released only once the window has read the files in flight, as
+        // Nautilus does before it picks its action; a loaded machine reads
+        // late, so the hand keeps nudging the drag until it has.
+        QElapsedTimer letti;
+        letti.start();
+        for (int passo = 0; !(detto += bersaglio.readAllStandardOutput()).contains("\nin volo ") && letti.elapsed() < kAttesa;
+             ++passo) {
+            QVERIFY(mano.sposta(passo % 2 ? 2 : -2, 0));
+            QTest::qWait(100);
+        }
         QVERIFY(mano.rilascia());
         QTRY_VERIFY_WITH_TIMEOUT((detto += bersaglio.readAllStandardOutput()).contains("\nlasciati "), kAttesa);
         QVERIFY2(detto.contains("\nin volo 1\n"), detto.constData());
