@@ -5,7 +5,7 @@
 #include "PulsanteSimbolo.h"
 #include "StileVoce.h"
 #include "VoiceManager.h"
-#include "X11SorgenteTrascinamento.h"
+#include "TrascinamentoUscente.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -276,9 +276,7 @@ void MemoRowView::avviaTrascinamento()
     auto* drag = new QDrag(this);
     drag->setMimeData(dati);
     drag->setPixmap(grab().scaledToWidth(qMin(width(), 260), Qt::SmoothTransformation));
-    // Native programs ask for the data while the drag still moves.
-    const X11SorgenteTrascinamento sorgente(*dati);
-    drag->exec(Qt::CopyAction);
+    TrascinamentoUscente::esegui(*drag);
 }
 
 void MemoRowView::paintEvent(QPaintEvent*)
