@@ -133,6 +133,8 @@ DropManager::~DropManager()
     stop_->richiedi();
     conversioni_.clear();
     lavoro_.clear();
+    avanziScartati_->test_and_set();
+    avanziScartati_->notify_all();
     conversioni_.waitForDone();
     lavoro_.waitForDone();
     cura_.waitForDone();
@@ -276,8 +278,10 @@ void DropManager::ripristina()
 {
     QPointer<DropManager> io(this);
     const QString tray = trayFolder();
-    lavoro_.start([io, tray] {
+    lavoro_.start([io, tray, scartati = avanziScartati_] {
         ripulisciAvanzi(tray);
+        scartati->test_and_set();
+        scartati->notify_all();
         QList<QUrl> copie = copieNelVassoio(tray);
         if (copie.isEmpty())
             return;
@@ -483,7 +487,8 @@ void DropManager::esegui(OperazioneVassoio operazione, const QList<QUrl>& files,
         if (fatto)
             fatto(fatti);
     });
-    conversioni_.start([operazione, scelti, conversione, cartella, lavoro, risposta] {
+    conversioni_.start([operazione, scelti, conversione, cartella, lavoro, risposta, scartati = avanziScartati_] {
+        scartati->wait(false);
         risposta(OperazioniVassoio::esegui(operazione, scelti, conversione, cartella, *lavoro));
     });
 }

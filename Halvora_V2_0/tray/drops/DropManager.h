@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -178,6 +179,9 @@ private:
     QThreadPool cura_;
     QTimer salvaOrdine_;
     std::shared_ptr<Interruzione> stop_ = std::make_shared<Interruzione>();
+    // Raised once the start's sweep of leftovers is over (or given up at
+    // quit): a conversion waits for it, or the sweep would take its pieces.
+    std::shared_ptr<std::atomic_flag> avanziScartati_ = std::make_shared<std::atomic_flag>();
     // The conversions running, each with its own stop.
     QList<std::weak_ptr<Interruzione>> lavori_;
     std::optional<Avanzamento> avanzamento_;
