@@ -233,8 +233,8 @@ private slots:
     }
 
     // A GTK window's drag (as Nautilus offers files) opens the strip and
-    // lands; a tray file dragged onto a GTK window arrives there as the
-    // tray's own copy, and the tray is left as it was.
+    // lands; a tray file dragged onto a GTK window arrives there as a
+    // stand-in of the tray's copy, and the tray is left as it was.
     void filesGoBetweenTheTrayAndAGtkWindow()
     {
         QTemporaryDir dir;
@@ -272,7 +272,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((detto += bersaglio.readAllStandardOutput()).contains("\nuri file://"), 10000);
         const QString uri = QString::fromUtf8(detto.mid(detto.indexOf("\nuri ") + 5).split('\n').first());
         const QString copia = QUrl(uri).toLocalFile();
-        QVERIFY2(copia.startsWith(cartellaVassoio()) && QFileInfo::exists(copia), qPrintable(uri));
+        QVERIFY2(copia.startsWith(casa.filePath(QStringLiteral("data/Halvora/Halvora/Trascinati/"))) && QFileInfo::exists(copia),
+                 qPrintable(uri));
         QVERIFY(detto.contains("text/uri-list"));
         QTest::qWait(500);
         QCOMPARE(elencati().size(), prima + 1);
