@@ -54,16 +54,36 @@ TastoSway::TastoSway(QString socket, QStringList comando, QString nota, QObject*
     connect(eventi_, &QLocalSocket::connected, this,
             [this] { eventi_->write(SwayIpc::messaggio(SwayIpc::iscrizione, R"(["workspace"])")); });
     connect(eventi_, &QLocalSocket::readyRead, this, &TastoSway::leggiEventi);
-    if (!socket_.isEmpty())
+    // Without events there is nothing to wait for.
+    connect(eventi_, &QLocalSocket::errorOccurred, this, &TastoSway::segnaIscritto);
+    if (socket_.isEmpty())
+        segnaIscritto();
+    else
         eventi_->connectToServer(socket_);
+}
+
+TastoSway::~TastoSway()
+{
+    segnaIscritto();
+    aspetta();
+}
+
+void TastoSway::segnaIscritto()
+{
+    const std::lock_guard l(statoIscrizione_);
+    iscritto_ = true;
+    iscrizione_.notify_all();
 }
 
 void TastoSway::leggiEventi()
 {
     buffer_ += eventi_->readAll();
     while (auto m = SwayIpc::estrai(buffer_)) {
+        // sway's answer to the subscription, whatever it says.
+        if (m->first == SwayIpc::iscrizione)
+            segnaIscritto();
         // sway tells a reload of its configuration as a workspace event.
-        if (m->first == SwayIpc::eventoSpazio
+        else if (m->first == SwayIpc::eventoSpazio
             && QJsonDocument::fromJson(m->second).object().value(QLatin1String("change")).toString()
                    == QLatin1String("reload"))
             prendiDiNuovo();
@@ -132,6 +152,11 @@ QString TastoSway::comandoLegame(const QStringList& comando)
 
 std::optional<QString> TastoSway::prendi()
 {
+    {
+        // A reload between binding and subscribing would drop the binding unseen.
+        std::unique_lock l(statoIscrizione_);
+        iscrizione_.wait_for(l, std::chrono::seconds(5), [this] { return iscritto_; });
+    }
     const QString legame = comandoLegame(comando_);
     const auto configurazione = SwayIpc::chiedi(socket_, SwayIpc::configurazione, {});
     if (legame.isEmpty() || !configurazione

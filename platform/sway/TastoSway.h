@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <condition_variable>
+#include <mutex>
+
 class QLocalSocket;
 
 // Control+Alt+N bound in sway through its IPC (`bindsym … exec`), unless
@@ -17,7 +20,7 @@ class TastoSway final : public TastoComando {
 public:
     // `nota`: the file that remembers the binding; by default in the user's runtime folder.
     TastoSway(QString socket, QStringList comando, QString nota = {}, QObject* parent = nullptr);
-    ~TastoSway() override { aspetta(); }
+    ~TastoSway() override;
 
     // Whether a configuration's default mode binds Control+Alt+N (with its
     // variables, blocks and modifier names as sway reads them).
@@ -32,10 +35,16 @@ protected:
 
 private:
     void leggiEventi();
+    // sway has answered the subscription to its events, or cannot send any.
+    void segnaIscritto();
 
     const QString socket_;
     const QString nota_;
     bool legato_ = false; // worker only
     QLocalSocket* eventi_;
     QByteArray buffer_;
+    // The key is bound only once reloads can be heard.
+    std::mutex statoIscrizione_;
+    std::condition_variable iscrizione_;
+    bool iscritto_ = false;
 };

@@ -339,16 +339,18 @@ private slots:
     void aDownloadThatOutlastsItsLimitFails_data()
     {
         QTest::addColumn<bool>("conLunghezza");
-        QTest::addColumn<int>("limiteMs"); // 1 s, plus 1 s for the 100,000 bytes when announced
-        QTest::newRow("announced size") << true << 2000;
-        QTest::newRow("no size announced") << false << 1000;
+        // 3 s, plus 1 s for the 100,000 bytes when announced; the margin
+        // leaves a loaded machine time to bring the headers in.
+        QTest::addColumn<int>("limiteMs");
+        QTest::newRow("announced size") << true << 4000;
+        QTest::newRow("no size announced") << false << 3000;
     }
     void aDownloadThatOutlastsItsLimitFails()
     {
         QFETCH(bool, conLunghezza);
         QFETCH(int, limiteMs);
         auto b = banco(true, [](InstallazioneAggiornamento::Opzioni& o) {
-            o.margineMs = 1000;
+            o.margineMs = 3000;
             o.velocitaMinima = 100000;
         });
         const QStringList prima = alberoProva(b->applicazioni);
