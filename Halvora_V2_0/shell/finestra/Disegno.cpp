@@ -87,15 +87,16 @@ void ombra(QPainter& p, const QPainterPath& forma, const QColor& colore, double 
     piccola.scale(scala, scala);
     piccola.translate(-area.left(), -area.top());
     const QPainterPath ridotta = piccola.map(forma);
-    // The last few, for the frames of a shape at rest.
+    // The last few, for the frames of a shape at rest. Each thread its own:
+    // the notch's pictures are made on a worker while the GUI thread draws.
     struct Fatta {
         QPainterPath forma;
         QRgb colore;
         double raggio;
         QImage immagine;
     };
-    static std::array<Fatta, 4> fatte;
-    static size_t prossima = 0;
+    thread_local std::array<Fatta, 4> fatte;
+    thread_local size_t prossima = 0;
     const QImage* immagine = nullptr;
     for (const Fatta& f : fatte)
         if (!f.immagine.isNull() && f.colore == colore.rgba() && f.raggio == raggio * scala && f.forma == ridotta)

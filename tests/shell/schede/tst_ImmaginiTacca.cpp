@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 // The notch shape drawn from kept pictures looks like the shape drawn
 // straight: pixel for pixel at rest, and while it moves apart from the rim's
@@ -114,6 +115,37 @@ private slots:
             immagini.disegna(p, forma, forma.height(), false, false);
         }
         QCOMPARE(scartoMassimo(kept, dritta), 0);
+    }
+
+    // The kept pictures of the notch are made on a worker while the GUI
+    // thread draws the cards' shadows and the shapes it has no picture of:
+    // each thread gets the shadow of its own shape, every time.
+    void shadowsAreDrawnOnTwoThreadsAtOnce()
+    {
+        auto disegna = [](int larghezza) {
+            QImage img(260, 110, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            Disegno::ombra(p, Disegno::rettangoloContinuo(QRectF(30, 10, larghezza, 50), 12), QColor(0, 0, 0, 46), 26, {0, 12});
+            return img;
+        };
+        // More shapes than are kept, so that every drawing blurs anew.
+        QMap<int, QImage> attese;
+        for (int l = 120; l <= 200; l += 8)
+            attese[l] = disegna(l);
+        std::atomic<int> sbagliate{0};
+        auto giri = [&](int da) {
+            for (int i = 0; i < 3000; ++i) {
+                const int l = 120 + 8 * ((da + i) % attese.size());
+                if (disegna(l) != attese[l])
+                    ++sbagliate;
+            }
+        };
+        std::unique_ptr<QThread> altro(QThread::create(giri, 5));
+        altro->start();
+        giri(0);
+        QVERIFY(altro->wait(60000));
+        QCOMPARE(sbagliate.load(), 0);
     }
 };
 
