@@ -6,7 +6,7 @@
 #include "PulsanteSimbolo.h"
 #include "StileVoce.h"
 #include "VoiceManager.h"
-#include "X11SorgenteTrascinamento.h"
+#include "TrascinamentoUscente.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -278,9 +278,7 @@ void MemoRowView::avviaTrascinamento()
     auto* drag = new QDrag(this);
     drag->setMimeData(dati);
     drag->setPixmap(grab().scaledToWidth(qMin(width(), 260), Qt::SmoothTransformation));
-    // Native programs ask for the data while the drag still moves.
-    const X11SorgenteTrascinamento sorgente(*dati);
-    drag->exec(Qt::CopyAction);
+    TrascinamentoUscente::esegui(*drag);
 }
 
 void MemoRowView::paintEvent(QPaintEvent*)

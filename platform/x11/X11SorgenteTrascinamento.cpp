@@ -9,30 +9,14 @@
 namespace {
 // The text forms X programs ask for, UTF-8 all but STRING (Latin-1).
 const QList<QByteArray> kTesto = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT"};
-
-// The X targets the drag's data can be given as.
-QList<QByteArray> obiettivi(const QMimeData& dati)
-{
-    QList<QByteArray> lista{"TARGETS"};
-    for (const QString& f : dati.formats())
-        if (f != QLatin1String("text/plain"))
-            lista << f.toUtf8();
-    if (dati.hasText())
-        lista << kTesto;
-    return lista;
-}
-
-// The bytes for the X target named `nome`; empty when the drag has none.
-QByteArray datiPer(const QMimeData& dati, const QByteArray& nome)
-{
-    if (kTesto.contains(nome))
-        return nome == "STRING" ? dati.text().toLatin1() : dati.text().toUtf8();
-    return dati.formats().contains(QString::fromUtf8(nome)) ? dati.data(QString::fromUtf8(nome)) : QByteArray();
-}
 } // namespace
 
-X11SorgenteTrascinamento::X11SorgenteTrascinamento(const QMimeData& dati) : dati_(dati)
+X11SorgenteTrascinamento::X11SorgenteTrascinamento(const QMimeData& dati)
+    : testo_(dati.text()), conTesto_(dati.hasText())
 {
+    for (const QString& f : dati.formats())
+        if (f != QLatin1String("text/plain"))
+            formati_.append({f, dati.data(f)});
     const X11Connessione x = X11Connessione::apri();
     conn_ = x.conn;
     if (!conn_)
@@ -45,8 +29,31 @@ X11SorgenteTrascinamento::~X11SorgenteTrascinamento()
 {
     if (!conn_)
         return;
-    QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
     xcb_disconnect(conn_);
+}
+
+// The X targets the drag's data can be given as.
+QList<QByteArray> X11SorgenteTrascinamento::obiettivi() const
+{
+    QList<QByteArray> lista{"TARGETS"};
+    for (const auto& [formato, byte] : formati_)
+        lista << formato.toUtf8();
+    if (conTesto_)
+        lista << kTesto;
+    return lista;
+}
+
+// The bytes for the X target named `nome`; empty when the drag has none.
+QByteArray X11SorgenteTrascinamento::datiPer(const QByteArray& nome) const
+{
+    if (kTesto.contains(nome))
+        return nome == "STRING" ? testo_.toLatin1() : testo_.toUtf8();
+    for (const auto& [formato, byte] : formati_)
+        if (formato.toUtf8() == nome)
+            return byte;
+    return {};
 }
 
 QByteArray X11SorgenteTrascinamento::nomeAtomo(uint32_t a)
@@ -86,12 +93,12 @@ bool X11SorgenteTrascinamento::nativeEventFilter(const QByteArray& tipo, void* m
     bool dato = false;
     if (nome == "TARGETS") {
         QList<uint32_t> atomi;
-        for (const QByteArray& o : obiettivi(dati_))
+        for (const QByteArray& o : obiettivi())
             atomi << atomo(o);
         xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, r->requestor, proprieta, XCB_ATOM_ATOM, 32,
                             uint32_t(atomi.size()), atomi.constData());
         dato = true;
-    } else if (const QByteArray byte = datiPer(dati_, nome); !byte.isEmpty()) {
+    } else if (const QByteArray byte = datiPer(nome); !byte.isEmpty()) {
         xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, r->requestor, proprieta, r->target, 8,
                             uint32_t(byte.size()), byte.constData());
         dato = true;

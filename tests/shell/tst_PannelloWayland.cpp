@@ -9,10 +9,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -40,6 +43,25 @@ bool scriptKWinCaricato(qint64 pid)
     m.setArguments({QStringLiteral("halvora-stato-%1").arg(pid)});
     const QDBusMessage r = QDBusConnection::sessionBus().call(m);
     return r.type() == QDBusMessage::ReplyMessage && r.arguments().value(0).toBool();
+}
+
+// The viewable windows of the application on the X server, one per line.
+QString finestreX()
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    xwininfo.waitForFinished(kAttesa);
+    QString viste;
+    for (const QString& r : QString::fromUtf8(xwininfo.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (!r.contains(QLatin1String("\"Halvora\"")))
+            continue;
+        QProcess stato;
+        stato.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), r.trimmed().section(QLatin1Char(' '), 0, 0)});
+        stato.waitForFinished(kAttesa);
+        if (stato.readAllStandardOutput().contains("IsViewable"))
+            viste += r + QLatin1Char('\n');
+    }
+    return viste;
 }
 
 } // namespace
@@ -81,6 +103,9 @@ private slots:
         QVERIFY(!qEnvironmentVariableIsEmpty("HALVORA_PUNTATORE_WL"));
         QVERIFY(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
         QVERIFY(AppRealeX11::segnaGuidaVista(casa));
+        // One file in the tray, for the drag out of it.
+        const QString cartella = casa.filePath(QStringLiteral("data/Halvora/Halvora/Documents/Tray/3F2A9C4E-1B7D-4E8A-9C21-5D6E7F8A9B0C"));
+        QVERIFY(QDir().mkpath(cartella) && QImage(8, 8, QImage::Format_RGB32).save(cartella + QStringLiteral("/foto.png")));
         mano.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mano.start(qEnvironmentVariable("HALVORA_PUNTATORE_WL"), {QStringLiteral("-")});
         fatto = std::make_unique<AppRealeX11::Righe>(mano);
@@ -180,6 +205,75 @@ private slots:
         }
         qInfo("hover to open: %.1f ms", migliore * 1000);
         QVERIFY2(migliore < 0.020, qPrintable(QString::number(migliore)));
+    }
+
+    // A tray file dragged onto a native window lying over an X11 one lands
+    // in the native window alone (the X11 window beneath once took it, late,
+    // as the drag hung on); the drag ends at the release with no window of
+    // it left, the tray keeps its count and hover opens the notch again.
+    void aTrayFileDraggedOntoANativeWindowReachesItAndNotTheX11OneBeneath()
+    {
+        if (!SchermoWayland::suKWin())
+            QSKIP("sway gives X11 drags to no native window");
+        const QString vassoio = casa.filePath(QStringLiteral("data/Halvora/Halvora/Documents/Tray"));
+        const auto contati = [&] {
+            int n = 0;
+            for (QDirIterator it(vassoio, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+                ++n;
+            return n;
+        };
+        QTemporaryDir dir;
+        const QString altro = dir.filePath(QStringLiteral("altro.txt"));
+        QFile(altro).open(QIODevice::WriteOnly);
+        // A GTK window under X11 filling the screen, the native one over it.
+        QProcess x11, bersaglio;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+        x11.setProcessEnvironment(env);
+        x11.start(QStringLiteral(HALVORA_TRASCINA_GTK), {QStringLiteral("0"), QStringLiteral("0"), altro, QStringLiteral("piena")});
+        AppRealeX11::Righe daX11(x11), daBersaglio(bersaglio);
+        QVERIFY(daX11.aspetta(QStringLiteral("pronta"), kAttesa));
+        bersaglio.start(QStringLiteral(HALVORA_FINESTRA_WL), {QStringLiteral("--ricevi"), QStringLiteral("--sfondo"), QStringLiteral("bianco")});
+        QVERIFY(daBersaglio.aspetta(QStringLiteral("pronta"), kAttesa));
+        QTest::qWait(1000); // maximized, it settles over the X11 window
+        QVERIFY(apri() >= 0);
+        const QString schede = righe->riga(QStringLiteral("schede "), kAttesa);
+        QTest::qWait(1200); // the spring settles
+        // To the tray by way of another tab, whichever was open.
+        for (const QString& tab : {QStringLiteral("clipboard"), QStringLiteral("tray")}) {
+            const QStringList punto = schede.section(QLatin1Char(' ') + tab + QLatin1Char('='), 1).section(QLatin1Char(' '), 0, 0).split(QLatin1Char(','));
+            puntatore(muovi(punto.value(0).toInt(), punto.value(1).toInt()) << QStringLiteral("clic"));
+            QVERIFY2(righe->aspetta(QStringLiteral("scheda aperta ") + tab, kAttesa), qPrintable(schede));
+        }
+        QTest::qWait(600); // the tray's rows come in
+        // The tray's one row, out onto the native window, back over the
+        // panel and out again, as a hand moves.
+        QStringList passi = muovi(900, 150) << QStringLiteral("premi");
+        for (int volta = 0; volta < 3; ++volta)
+            for (int passo = 1; passo <= 20; ++passo) {
+                const int verso = volta == 1 ? 20 - passo : passo;
+                passi << muovi(900 - verso * 10, 150 + verso * 20) << QStringLiteral("attendi") << QStringLiteral("40");
+            }
+        puntatore(passi);
+        schermata(QStringLiteral("wayland-trascinamento-uscita"));
+        puntatore({QStringLiteral("rilascia")});
+        const QString lasciati = daBersaglio.riga(QStringLiteral("lasciati "), kAttesa);
+        const QString copia = QUrl(lasciati.section(QLatin1Char(' '), 1, 1)).toLocalFile();
+        QVERIFY2(copia.startsWith(vassoio) && QFileInfo::exists(copia), qPrintable(lasciati));
+        QCOMPARE(contati(), 1);
+        // Nothing of the drag stays on the display: its picture was 32 by 32.
+        QTRY_VERIFY_WITH_TIMEOUT(!finestreX().contains(QStringLiteral("32x32")), kAttesa);
+        puntatore(muovi(960, 700));
+        QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
+        QVERIFY(apri() >= 0);
+        // Nor, once the pointer has met an X11 window again, does the one beneath get it late.
+        QVERIFY(daX11.riga(QStringLiteral("uri "), 1000).isNull());
+        puntatore(muovi(700, 600));
+        QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
+        for (QProcess* p : {&x11, &bersaglio}) {
+            p->kill();
+            p->waitForFinished(kAttesa);
+        }
     }
 
     // The compositor tells which native window has the focus: a copy made

@@ -4,12 +4,10 @@
 #include "Controfigure.h"
 #include "NotificheApp.h"
 #include "views/TrayDisegno.h"
-#include "X11SorgenteTrascinamento.h"
+#include "TrascinamentoUscente.h"
 
 #include <QApplication>
 #include <QDrag>
-#include <QGuiApplication>
-#include <QWindow>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QMimeData>
@@ -238,13 +236,5 @@ void RigaFileVassoio::trascina()
     dati->setText(fuori.toLocalFile());
     drag->setMimeData(dati);
     drag->setPixmap(icona_.pixmap(32, 32));
-    {
-        const X11SorgenteTrascinamento sorgente(*dati);
-        drag->exec(Qt::CopyAction);
-    }
-    // Qt keeps the drag icon's window, hidden, until the next drag: its
-    // native window goes now, so none is left behind on the display.
-    for (QWindow* w : QGuiApplication::topLevelWindows())
-        if (w->inherits("QShapedPixmapWindow") && !w->isVisible())
-            w->destroy();
+    TrascinamentoUscente::esegui(*drag);
 }

@@ -4,11 +4,13 @@
 // pressed while it has the keyboard (K the Linux key code, M the modifiers
 // held, 4 Control and 8 Alt in every keymap the tests' tools send), after
 // "pronta" once it is shown.
-//   halvora-finestra-wl [--app-id ID] [--schermo-intero]
+//   halvora-finestra-wl [--app-id ID] [--schermo-intero] [--ricevi]
 // names it as another application would (a password manager's id, say) or
 // makes it full screen instead; --sfondo bianco|movimentato paints it white
 // or busy (stripes and blocks of strong colours), as pictures of the
-// panel over what users keep behind it want.
+// panel over what users keep behind it want. With --ricevi it takes
+// drops of files as a Qt 5 program such as Dolphin does (it picks no
+// action of its own) and prints "lasciati <uris>" for each.
 // A terminal would do as well where its mouse reporting works, but foot
 // 1.13 dies of a division by zero on KWin's virtual output and
 // weston-terminal reports no mouse.
@@ -17,6 +19,8 @@
 #include <wayland-client.h>
 
 #include <cstdio>
+#include <poll.h>
+#include <string>
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -24,12 +28,16 @@
 namespace {
 
 struct Stato {
+    wl_display* display = nullptr;
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
     xdg_wm_base* wm = nullptr;
     wl_seat* seat = nullptr;
     wl_pointer* pointer = nullptr;
     wl_keyboard* keyboard = nullptr;
+    wl_data_device_manager* dati = nullptr;
+    wl_data_offer* offerta = nullptr;
+    bool ricevi = false;
     uint32_t modificatori = 0;
     wl_surface* surface = nullptr;
     wl_buffer* buffer = nullptr;
@@ -62,6 +70,8 @@ void globale(void* dati, wl_registry* r, uint32_t nome, const char* interfaccia,
         s->wm = static_cast<xdg_wm_base*>(wl_registry_bind(r, nome, &xdg_wm_base_interface, 1));
     else if (std::strcmp(interfaccia, wl_seat_interface.name) == 0 && !s->seat)
         s->seat = static_cast<wl_seat*>(wl_registry_bind(r, nome, &wl_seat_interface, 5));
+    else if (std::strcmp(interfaccia, wl_data_device_manager_interface.name) == 0 && s->ricevi)
+        s->dati = static_cast<wl_data_device_manager*>(wl_registry_bind(r, nome, &wl_data_device_manager_interface, 3));
 }
 void rimosso(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistro = {globale, rimosso};
@@ -185,6 +195,67 @@ void capacita(void* dati, wl_seat* seat, uint32_t cap)
 void nomeSeat(void*, wl_seat*, const char*) {}
 const wl_seat_listener kSeat = {capacita, nomeSeat};
 
+// Drops: the offer of the drag over the window is accepted as a URL list,
+// and its data read at the drop.
+void tipoOfferto(void*, wl_data_offer*, const char*) {}
+void azioniSorgente(void*, wl_data_offer*, uint32_t) {}
+void azione(void*, wl_data_offer*, uint32_t) {}
+const wl_data_offer_listener kOfferta = {tipoOfferto, azioniSorgente, azione};
+
+void nuovaOfferta(void*, wl_data_device*, wl_data_offer* offerta)
+{
+    wl_data_offer_add_listener(offerta, &kOfferta, nullptr);
+}
+void entraTrascinamento(void* dati, wl_data_device*, uint32_t serial, wl_surface*, wl_fixed_t, wl_fixed_t,
+                        wl_data_offer* offerta)
+{
+    auto* s = static_cast<Stato*>(dati);
+    if (s->offerta && s->offerta != offerta)
+        wl_data_offer_destroy(s->offerta);
+    s->offerta = offerta;
+    if (offerta)
+        wl_data_offer_accept(offerta, serial, "text/uri-list");
+}
+void esceTrascinamento(void* dati, wl_data_device*)
+{
+    auto* s = static_cast<Stato*>(dati);
+    if (s->offerta)
+        wl_data_offer_destroy(s->offerta);
+    s->offerta = nullptr;
+}
+void motoTrascinamento(void*, wl_data_device*, uint32_t, wl_fixed_t, wl_fixed_t) {}
+void lascia(void* dati, wl_data_device*)
+{
+    auto* s = static_cast<Stato*>(dati);
+    int tubo[2];
+    if (!s->offerta || pipe(tubo) != 0)
+        return;
+    wl_data_offer_receive(s->offerta, "text/uri-list", tubo[1]);
+    close(tubo[1]);
+    wl_display_flush(s->display);
+    std::string uri;
+    pollfd attesa{tubo[0], POLLIN, 0};
+    char blocco[4096];
+    // The source answers through the compositor; a silent one ends the read.
+    for (ssize_t n = 0; poll(&attesa, 1, 10000) > 0 && (n = read(tubo[0], blocco, sizeof blocco)) > 0;)
+        uri.append(blocco, size_t(n));
+    close(tubo[0]);
+    for (char& c : uri)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    std::printf("lasciati %s\n", uri.c_str());
+    std::fflush(stdout);
+    wl_data_offer_destroy(s->offerta);
+    s->offerta = nullptr;
+}
+void selezione(void*, wl_data_device*, wl_data_offer* offerta)
+{
+    if (offerta)
+        wl_data_offer_destroy(offerta);
+}
+const wl_data_device_listener kDispositivoDati = {nuovaOfferta, entraTrascinamento, esceTrascinamento,
+                                                  motoTrascinamento, lascia, selezione};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -192,6 +263,7 @@ int main(int argc, char* argv[])
     const char* appId = "halvora-finestra-wl";
     bool schermoIntero = false;
     const char* sfondoScelto = nullptr;
+    bool ricevi = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--app-id") == 0 && i + 1 < argc)
             appId = argv[++i];
@@ -199,6 +271,8 @@ int main(int argc, char* argv[])
             schermoIntero = true;
         else if (std::strcmp(argv[i], "--sfondo") == 0 && i + 1 < argc)
             sfondoScelto = argv[++i];
+        else if (std::strcmp(argv[i], "--ricevi") == 0)
+            ricevi = true;
     }
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
@@ -207,6 +281,8 @@ int main(int argc, char* argv[])
     }
     Stato s;
     s.sfondo = sfondoScelto;
+    s.ricevi = ricevi;
+    s.display = display;
     wl_registry_add_listener(wl_display_get_registry(display), &kRegistro, &s);
     wl_display_roundtrip(display);
     if (!s.compositor || !s.shm || !s.wm) {
@@ -216,6 +292,8 @@ int main(int argc, char* argv[])
     xdg_wm_base_add_listener(s.wm, &kWm, &s);
     if (s.seat) // a compositor without input devices has none
         wl_seat_add_listener(s.seat, &kSeat, &s);
+    if (s.seat && s.dati)
+        wl_data_device_add_listener(wl_data_device_manager_get_data_device(s.dati, s.seat), &kDispositivoDati, &s);
     s.surface = wl_compositor_create_surface(s.compositor);
     xdg_surface* superficie = xdg_wm_base_get_xdg_surface(s.wm, s.surface);
     xdg_surface_add_listener(superficie, &kSuperficie, &s);
