@@ -1,6 +1,7 @@
 #include "MemoRowView.h"
 
 #include "Colori.h"
+#include "Controfigure.h"
 #include "NotificheApp.h"
 #include "PulsanteSimbolo.h"
 #include "StileVoce.h"
@@ -267,8 +268,9 @@ void MemoRowView::avviaTrascinamento()
     // The shell starts watching the buttons before the drag takes the pointer.
     emit NotificheApp::shared().trascinamentoAvviato();
     auto* dati = new QMimeData;
-    // A file URL: the drop keeps the file's own name, .m4a included.
-    dati->setUrls({QUrl::fromLocalFile(QFileInfo(url_.toLocalFile()).absoluteFilePath())});
+    // A file URL: the drop keeps the file's own name, .m4a included; a
+    // stand-in, so a target that moves it leaves the memo where it is.
+    dati->setUrls({Controfigure::per(QUrl::fromLocalFile(QFileInfo(url_.toLocalFile()).absoluteFilePath()))});
     if (consegnaTrascinamento) {
         consegnaTrascinamento(dati);
         return;

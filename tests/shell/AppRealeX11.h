@@ -60,6 +60,15 @@ inline void xdotool(const QStringList& argomenti)
     QProcess::execute(QStringLiteral("xdotool"), argomenti);
 }
 
+// Windows of a drag icon's size (32 by 32) on the display, mapped or not.
+inline int finestreIcona()
+{
+    QProcess albero;
+    albero.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    albero.waitForFinished(10000);
+    return int(albero.readAllStandardOutput().count(" 32x32+"));
+}
+
 // The screen's `zona` once it rests: three grabs 150 ms apart alike, since
 // a busy machine can stall the application between two; up to `ms`.
 inline QImage aRiposo(const QRect& zona, int ms = 8000)

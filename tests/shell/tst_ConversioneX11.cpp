@@ -18,15 +18,6 @@ namespace {
 
 void xdo(const QString& comando) { AppRealeX11::xdotool(comando.split(QLatin1Char(' '))); }
 
-// Windows of the drag icon's size on the display, mapped or not.
-int finestreIcona()
-{
-    QProcess albero;
-    albero.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    albero.waitForFinished(10000);
-    return int(albero.readAllStandardOutput().count(" 32x32+"));
-}
-
 QImage schermo() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 // The panel of the tray tab: 460 wide from x 730, 390 high.
@@ -233,8 +224,8 @@ private slots:
     }
 
     // A GTK window's drag (as Nautilus offers files) opens the strip and
-    // lands; a tray file dragged onto a GTK window arrives there as the
-    // tray's own copy, and the tray is left as it was.
+    // lands; a tray file dragged onto a GTK window arrives there as a
+    // stand-in of the tray's copy, and the tray is left as it was.
     void filesGoBetweenTheTrayAndAGtkWindow()
     {
         QTemporaryDir dir;
@@ -254,7 +245,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(elencati().size(), prima + 1, 10000);
 
         // The first row, out of the panel onto the GTK window.
-        const int icone = finestreIcona();
+        const int icone = AppRealeX11::finestreIcona();
         xdo(QStringLiteral("mousemove 960 200"));
         salvaImmagine(fermo(), QStringLiteral("trascina-gtk-vassoio"));
         xdo(QStringLiteral("mousemove %1 %2").arg(kPrimaRiga.x()).arg(kPrimaRiga.y()));
@@ -272,12 +263,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((detto += bersaglio.readAllStandardOutput()).contains("\nuri file://"), 10000);
         const QString uri = QString::fromUtf8(detto.mid(detto.indexOf("\nuri ") + 5).split('\n').first());
         const QString copia = QUrl(uri).toLocalFile();
-        QVERIFY2(copia.startsWith(cartellaVassoio()) && QFileInfo::exists(copia), qPrintable(uri));
+        QVERIFY2(copia.startsWith(casa.filePath(QStringLiteral("data/Halvora/Halvora/Trascinati/"))) && QFileInfo::exists(copia),
+                 qPrintable(uri));
         QVERIFY(detto.contains("text/uri-list"));
         QTest::qWait(500);
         QCOMPARE(elencati().size(), prima + 1);
         // The drag's 32-point icon window is gone with the drag.
-        QTRY_COMPARE_WITH_TIMEOUT(finestreIcona(), icone, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppRealeX11::finestreIcona(), icone, 5000);
         sorgente.kill();
         bersaglio.kill();
         sorgente.waitForFinished();

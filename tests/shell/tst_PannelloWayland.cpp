@@ -259,7 +259,9 @@ private slots:
         puntatore({QStringLiteral("rilascia")});
         const QString lasciati = daBersaglio.riga(QStringLiteral("lasciati "), kAttesa);
         const QString copia = QUrl(lasciati.section(QLatin1Char(' '), 1, 1)).toLocalFile();
-        QVERIFY2(copia.startsWith(vassoio) && QFileInfo::exists(copia), qPrintable(lasciati));
+        // A stand-in of the tray's copy, beside the tray.
+        QVERIFY2(copia.startsWith(casa.filePath(QStringLiteral("data/Halvora/Halvora/Trascinati/"))) && QFileInfo::exists(copia),
+                 qPrintable(lasciati));
         QCOMPARE(contati(), 1);
         // Nothing of the drag stays on the display: its picture was 32 by 32.
         QTRY_VERIFY_WITH_TIMEOUT(!finestreX().contains(QStringLiteral("32x32")), kAttesa);

@@ -1,4 +1,5 @@
 #include "FakeAudio.h"
+#include "Controfigure.h"
 #include "FakeClock.h"
 #include "MemoRowView.h"
 #include "NotificheApp.h"
@@ -306,8 +307,10 @@ private slots:
                           Qt::LeftButton, {});
         QCoreApplication::sendEvent(r, &muovi);
         QCOMPARE(avvisiAllaConsegna, 1);
-        QCOMPARE(consegnati, QList<QUrl>{a});
-        QVERIFY(consegnati.first().fileName().endsWith(".m4a"));
+        // A stand-in of the memo, under its name.
+        QCOMPARE(consegnati.size(), 1);
+        QCOMPARE(Controfigure::originale(consegnati.first().toLocalFile()), a.toLocalFile());
+        QCOMPARE(consegnati.first().fileName(), a.fileName());
     }
 };
 

@@ -216,8 +216,8 @@ private slots:
 
     // A tray file dragged onto a native GTK 4 window, which reads the files
     // while the drag still moves as Nautilus does (it crashed on the empty
-    // list it was given), reaches it as the tray's own copy; the tray keeps
-    // its count.
+    // list it was given), reaches it as a stand-in of the tray's copy; the
+    // tray keeps its count.
     void aTrayFileReachesANativeGtk4WindowWhileTheDragMoves()
     {
         const QString vassoio = casa.filePath(QStringLiteral("data/Halvora/Halvora/Documents/Tray"));
@@ -261,7 +261,8 @@ private slots:
         QVERIFY2(detto.contains("\nin volo 1\n"), detto.constData());
         const QString uri = QString::fromUtf8(detto.mid(detto.indexOf("\nlasciati ") + 10).split('\n').first());
         const QString copia = QUrl(uri).toLocalFile();
-        QVERIFY2(copia.startsWith(vassoio) && QFileInfo::exists(copia), qPrintable(uri));
+        QVERIFY2(copia.startsWith(casa.filePath(QStringLiteral("data/Halvora/Halvora/Trascinati/"))) && QFileInfo::exists(copia),
+                 qPrintable(uri));
         QCOMPARE(contati(), prima);
         bersaglio.kill();
         bersaglio.waitForFinished(kAttesa);

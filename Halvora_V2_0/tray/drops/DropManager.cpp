@@ -1,6 +1,7 @@
 #include "drops/DropManager.h"
 
 #include "CartellaPrivata.h"
+#include "Controfigure.h"
 #include "drops/IngestioneRilascio.h"
 #include "drops/InvioVicino.h"
 #include "conversions/NomeLibero.h"
@@ -188,6 +189,39 @@ void DropManager::remove(const QUrl& file)
     }
 }
 
+void DropManager::togliScomparsi()
+{
+    QPointer<DropManager> io(this);
+    cura_.start([io, files = draggedFiles_, tray = trayFolder()] {
+        QList<QUrl> via;
+        for (const QUrl& u : files) {
+            struct stat st {};
+            if (!u.isLocalFile() || ::lstat(QFile::encodeName(u.toLocalFile()).constData(), &st) == 0)
+                continue;
+            via << u;
+            Controfigure::ritira(u.toLocalFile());
+            // The UUID folder the file was in, left empty.
+            if (const auto voce = voceDelVassoio(tray, u.toLocalFile()); voce && *voce != u.toLocalFile())
+                QDir().rmdir(*voce);
+        }
+        if (via.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            io.data(),
+            [io, via] {
+                if (!io)
+                    return;
+                for (const QUrl& u : via) {
+                    io->draggedFiles_.removeAll(u);
+                    io->elencati_.remove(u);
+                }
+                emit io->draggedFilesChanged();
+                io->listaCambiata();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void DropManager::listaCambiata()
 {
     if (!salvaOrdine_.isActive())
@@ -227,6 +261,7 @@ void DropManager::cestina(const QList<QUrl>& files)
             const QString via = cartella ? *voce : p;
             if (QFileInfo::exists(via) && !QFile::moveToTrash(via))
                 qWarning("Copia del vassoio non spostata nel cestino: %s", qPrintable(via));
+            Controfigure::ritira(p);
         }
     });
 }
@@ -282,6 +317,7 @@ void DropManager::ripristina()
         ripulisciAvanzi(tray);
         scartati->test_and_set();
         scartati->notify_all();
+        Controfigure::ripulisci();
         QList<QUrl> copie = copieNelVassoio(tray);
         if (copie.isEmpty())
             return;

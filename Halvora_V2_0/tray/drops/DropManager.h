@@ -64,6 +64,10 @@ public:
     // Removes every entry equal to `file` and moves its copy to the trash.
     void remove(const QUrl& file);
     void rimuovi(const QUrl& file) { remove(file); }
+    // Drops the rows whose file is gone (deleted by the user or another
+    // program), shortly after, on the worker: a row never shows a file that
+    // is not there. Their stand-ins go with them; nothing goes to the trash.
+    void togliScomparsi();
     // The URLs as untyped items for sharing.
     static QVariantList sharingItems(const QList<QUrl>& files);
     // The tray's items found in its folder, in the order of its rows when

@@ -1,6 +1,7 @@
 #include "views/RigaFileVassoio.h"
 
 #include "Colori.h"
+#include "Controfigure.h"
 #include "NotificheApp.h"
 #include "views/TrayDisegno.h"
 #include "TrascinamentoUscente.h"
@@ -218,19 +219,21 @@ void RigaFileVassoio::mouseReleaseEvent(QMouseEvent* e)
     }
 }
 
-// The file goes out as a reference to the tray copy, under its own name;
-// the shell is told first so it can watch the mouse buttons.
+// The file goes out as a stand-in of the tray copy, under its own name, so
+// a target that moves it ("Move Here") leaves the tray as it was; the shell
+// is told first so it can watch the mouse buttons.
 void RigaFileVassoio::trascina()
 {
     emit NotificheApp::shared().trascinamentoAvviato();
+    const QUrl fuori = Controfigure::per(file_);
     auto* drag = new QDrag(this);
     auto* dati = new QMimeData;
     // What file managers offer for a file: the URL list, KDE's own copy of
     // it, GNOME's copy form, and the path for programs that take only text.
-    dati->setUrls({file_});
-    dati->setData(QStringLiteral("application/x-kde4-urilist"), file_.toEncoded() + "\r\n");
-    dati->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + file_.toEncoded());
-    dati->setText(file_.toLocalFile());
+    dati->setUrls({fuori});
+    dati->setData(QStringLiteral("application/x-kde4-urilist"), fuori.toEncoded() + "\r\n");
+    dati->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + fuori.toEncoded());
+    dati->setText(fuori.toLocalFile());
     drag->setMimeData(dati);
     drag->setPixmap(icona_.pixmap(32, 32));
     TrascinamentoUscente::esegui(*drag);

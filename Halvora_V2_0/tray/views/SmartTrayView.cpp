@@ -2,6 +2,7 @@
 
 #include "views/BarraScreenshotVassoio.h"
 #include "Colori.h"
+#include "Controfigure.h"
 #include "drops/DropManager.h"
 #include "drops/FornitoreMime.h"
 #include "views/IntestazioneVassoio.h"
@@ -63,14 +64,15 @@ QList<QUrl> filtra(const QList<QUrl>& files, bool (*prova)(const QString&))
     return scelti;
 }
 
-// The tray's own files coming back (a drag out that ended over the panel)
-// would only be listed twice.
+// The tray's own files coming back (a drag out that ended over the panel,
+// which hands out stand-ins) would only be listed twice.
 bool soloDalVassoio(const QMimeData& dati)
 {
     const QList<QUrl> urls = dati.urls();
     const QString cartella = DropManager::trayFolder() + QLatin1Char('/');
     return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [&](const QUrl& u) {
-        return u.isLocalFile() && QFileInfo(u.toLocalFile()).absoluteFilePath().startsWith(cartella);
+        return u.isLocalFile()
+               && QFileInfo(Controfigure::originale(u.toLocalFile())).absoluteFilePath().startsWith(cartella);
     });
 }
 
@@ -133,6 +135,8 @@ SmartTrayView::SmartTrayView(DropManager& dropManager, QWidget* parent)
     connect(&dropManager_, &DropManager::statoCatturaChanged, this, qOverload<>(&SmartTrayView::update));
     // Asked each time the tab shows: a portal installed since counts.
     dropManager_.chiediModiCattura();
+    // A file deleted meanwhile elsewhere takes its row away.
+    dropManager_.togliScomparsi();
     ricostruisciRighe();
     aggiornaStatoVassoio();
 }

@@ -1,4 +1,5 @@
 #include "AttesaProva.h"
+#include "Controfigure.h"
 #include "drops/DropManager.h"
 #include "drops/FornitoreMime.h"
 #include "drops/PersistenzaVassoio.h"
@@ -366,6 +367,50 @@ private slots:
                                            QStringLiteral("U/Verbale.odt")}));
         QCOMPARE(leggi(m.draggedFiles()[5].toLocalFile()), QByteArray("%PDF-1.4"));
         QCOMPARE(leggi(m.draggedFiles()[6].toLocalFile()), QByteArray("PK odt"));
+    }
+
+    // What a drag out hands over stands in for a tray file: a target that
+    // deletes it leaves the tray's copy (a folder's too). It stays while
+    // its row does and goes with the row, with a file deleted elsewhere
+    // (which takes its row too, nothing to the trash), or at the next start
+    // once its file is gone.
+    void standInsLeaveTheTrayAsItWas()
+    {
+        scrivi(QStringLiteral("cartella/dentro.txt"), "d");
+        QVERIFY(QFile::link(QStringLiteral("dentro.txt"), sorgenti.filePath(QStringLiteral("cartella/collegamento"))));
+        DropManager m(invio);
+        attendi(m, {fornitore({{Tipo::fileURL, QUrl::fromLocalFile(scrivi(QStringLiteral("foto.png"), "png"))}}),
+                    fornitore({{Tipo::fileURL, QUrl::fromLocalFile(sorgenti.filePath(QStringLiteral("cartella")))}}),
+                    fornitore({{Tipo::testo, QStringLiteral("nota")}})});
+        QCOMPARE(m.draggedFiles().size(), 3);
+        const QString foto = m.draggedFiles()[0].toLocalFile(), cartella = m.draggedFiles()[1].toLocalFile(),
+                      nota = m.draggedFiles()[2].toLocalFile();
+        const QString primo = Controfigure::per(m.draggedFiles()[0]).toLocalFile();
+        const QString secondo = Controfigure::per(m.draggedFiles()[0]).toLocalFile();
+        QVERIFY(primo != secondo && primo != foto);
+        QCOMPARE(QFileInfo(secondo).fileName(), QStringLiteral("foto.png"));
+        QVERIFY(QFile::remove(primo));
+        QCOMPARE(leggi(foto), QByteArray("png"));
+        QCOMPARE(leggi(secondo), QByteArray("png"));
+        const QString fuori = Controfigure::per(m.draggedFiles()[1]).toLocalFile();
+        QCOMPARE(leggi(fuori + QStringLiteral("/dentro.txt")), QByteArray("d"));
+        QCOMPARE(QFile::symLinkTarget(fuori + QStringLiteral("/collegamento")), fuori + QStringLiteral("/dentro.txt"));
+        QCOMPARE(Controfigure::originale(fuori + QStringLiteral("/dentro.txt")), cartella + QStringLiteral("/dentro.txt"));
+        QVERIFY(QDir(fuori).removeRecursively());
+        QCOMPARE(leggi(cartella + QStringLiteral("/dentro.txt")), QByteArray("d"));
+
+        m.remove(m.draggedFiles()[0]);
+        QTRY_VERIFY(!QFileInfo::exists(secondo));
+        const QString diNota = Controfigure::per(m.draggedFiles()[1]).toLocalFile();
+        QVERIFY(QFile::remove(nota));
+        m.togliScomparsi();
+        QTRY_COMPARE(m.draggedFiles().size(), 1);
+        QVERIFY(!QFileInfo::exists(diNota) && !QFileInfo::exists(QFileInfo(nota).path()));
+        QCOMPARE(QDir(dati.filePath(QStringLiteral("Trash/files"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
+        const QString resta = Controfigure::per(m.draggedFiles()[0]).toLocalFile();
+        QVERIFY(QDir(cartella).removeRecursively());
+        DropManager dopo(invio);
+        QTRY_VERIFY(!QFileInfo::exists(resta));
     }
 
     void sendingTakesOnlyFilesThatExist()

@@ -1,4 +1,5 @@
 #include "AiutanteCatturaFinto.h"
+#include "Controfigure.h"
 #include "drops/DropManager.h"
 #include "FakeClock.h"
 #include "FakeInvioVicino.h"
@@ -229,13 +230,19 @@ private slots:
         leggiDrag();
         QCOMPARE(avvii.count(), 1);
         QCOMPARE(avviiAllInizio, 1);
-        QCOMPARE(trascinati, QList<QUrl>{file[0]});
+        // A stand-in of the row's file under its name: a target that moves
+        // it away, as "Move Here" does, leaves the row's file in place.
+        QCOMPARE(trascinati.size(), 1);
+        const QString fuori = trascinati.first().toLocalFile();
         QCOMPARE(trascinati.first().fileName(), QStringLiteral("Report.pdf"));
+        QCOMPARE(Controfigure::originale(fuori), file[0].toLocalFile());
+        QVERIFY(QFile::rename(fuori, cartella.filePath(QStringLiteral("Spostato.pdf"))));
+        QVERIFY(QFileInfo::exists(file[0].toLocalFile()));
         // What GTK and KDE programs read for files, and the path as text.
-        const QByteArray url = file[0].toEncoded();
+        const QByteArray url = trascinati.first().toEncoded();
         QCOMPARE(formati.value(QStringLiteral("application/x-kde4-urilist")), url + "\r\n");
         QCOMPARE(formati.value(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + url);
-        QCOMPARE(formati.value(QStringLiteral("text/plain")), file[0].toLocalFile().toUtf8());
+        QCOMPARE(formati.value(QStringLiteral("text/plain")), fuori.toUtf8());
         QCOMPARE(m.draggedFiles(), QList<QUrl>{file[0]});
     }
 
@@ -260,9 +267,10 @@ private slots:
         QCOMPARE(m.draggedFiles().first().fileName(), QStringLiteral("Promemoria.txt"));
         QTRY_COMPARE(p.vista->righe().size(), 1);
 
-        // A tray file dragged back in is refused: it would be listed twice.
+        // A tray file dragged back in, as the stand-in a drag out hands
+        // over, is refused: it would be listed twice.
         QMimeData proprio;
-        proprio.setUrls({m.draggedFiles().first()});
+        proprio.setUrls({Controfigure::per(m.draggedFiles().first())});
         QDragEnterEvent torna(dentro, Qt::CopyAction, &proprio, Qt::LeftButton, {});
         QApplication::sendEvent(p.vista, &torna);
         QVERIFY(!torna.isAccepted());
