@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -255,6 +256,15 @@ private slots:
                 passi << muovi(900 - verso * 10, 150 + verso * 20) << QStringLiteral("attendi") << QStringLiteral("40");
             }
         puntatore(passi);
+        // Released once the drag's picture has come under the pointer, as
+        // it does between a hand's last move and its release.
+        const auto sottoIlPuntatore = [] {
+            static const QRegularExpression geometria(QStringLiteral("32x32\\+(-?\\d+)\\+(-?\\d+)"));
+            const QRegularExpressionMatch m = geometria.match(finestreX());
+            const QRect r(m.captured(1).toInt(), m.captured(2).toInt(), 32, 32);
+            return m.hasMatch() && r.contains(700, 550);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sottoIlPuntatore(), kAttesa);
         schermata(QStringLiteral("wayland-trascinamento-uscita"));
         puntatore({QStringLiteral("rilascia")});
         const QString lasciati = daBersaglio.riga(QStringLiteral("lasciati "), kAttesa);
