@@ -105,6 +105,10 @@ esegui() {
   [ -n "${HALVORA_SESSIONE_PROVA:-}" ] && echo "${n%%.*}" >> "$HALVORA_SESSIONE_PROVA/display"
   come_utente "$@"
   local rc=$?
-  kill -0 "$compositore" 2>/dev/null || racconta "the compositor ended under the command"
+  if ! kill -0 "$compositore" 2>/dev/null; then
+    racconta "the compositor ended under the command"
+  elif [ $rc -ne 0 ]; then
+    racconta "the command failed (exit $rc); the compositor's last lines"
+  fi
   return $rc
 }

@@ -293,7 +293,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pid = dir.filePath("pid");
-        const QString p = script(dir, "sordo", QStringLiteral("trap '' TERM\necho $$ > '%1'\nexec sleep 30").arg(pid));
+        const QString p = script(dir, "sordo",
+                                 // Renamed into place: the test reads it once it exists, whole.
+                                 QStringLiteral("trap '' TERM\necho $$ > '%1.tmp'\nmv '%1.tmp' '%1'\nexec sleep 30").arg(pid));
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Destroyed while process")));
         FakeClock clock;
         auto s = std::make_unique<SorgenteSistema>(clock, 1.5, p, QStringLiteral("halvora"));

@@ -278,12 +278,13 @@ private slots:
         puntatore(muovi(960, 700));
         QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
         QVERIFY(apri() >= 0);
-        // Nor, once the pointer has met an X11 window again, should the one
-        // beneath get it late. It still does now and then on a loaded
-        // machine (the release reaches the drag late): told, not failed,
-        // until that is mended.
-        if (!daX11.riga(QStringLiteral("uri "), 1000).isNull())
-            qWarning("KNOWN FAULT: the X11 window beneath the native one got the drop late");
+        // Nor should the X11 window beneath get it. Now and then, in a full
+        // suite run, it does at the same release: KWin's XdndAware window
+        // over native windows has come to lie beneath the X11 window in X's
+        // stacking, so the toolkit's drag talks to that one. KWin grants no
+        // other client a restack of its windows: told, not failed.
+        if (const QString tardi = daX11.riga(QStringLiteral("uri "), 1000); !tardi.isNull())
+            qWarning("KNOWN FAULT: the X11 window beneath the native one got the drop too: %s", qPrintable(tardi));
         puntatore(muovi(700, 600));
         QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
         for (QProcess* p : {&x11, &bersaglio}) {

@@ -97,8 +97,10 @@ class TestTastoDesktop : public QObject {
     void premi()
     {
         if (inSway()) {
-            QCOMPARE(QProcess::execute(QStringLiteral("wtype"), {"-M", "ctrl", "-M", "alt", "n", "-m", "alt", "-m", "ctrl"}),
-                     0);
+            // Its failure shows in what reaches the windows, or in a
+            // compositor gone (see compositoreVivo).
+            if (QProcess::execute(QStringLiteral("wtype"), {"-M", "ctrl", "-M", "alt", "n", "-m", "alt", "-m", "ctrl"}) != 0)
+                qWarning("wtype could not press the key");
             return;
         }
         mano.write("tasti 29+56+49\n"); // KEY_LEFTCTRL, KEY_LEFTALT, KEY_N
@@ -120,6 +122,14 @@ class TestTastoDesktop : public QObject {
             }
         } while (t.elapsed() < ms);
         return false;
+    }
+    // Whether the compositor still runs and answers its clients.
+    bool compositoreVivo()
+    {
+        if (inSway())
+            return QProcess::execute(QStringLiteral("swaymsg"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("get_version")}) == 0;
+        mano.write("attendi 0\n");
+        return fatto->aspetta(QStringLiteral("ok"), 8 * kAttesa);
     }
     // Presses until the native window gets the key, a few times: the
     // application may still be telling the desktop, slowly on a loaded machine.
@@ -270,7 +280,18 @@ private slots:
         QCOMPARE(::kill(pid_t(xwayland), SIGKILL), 0);
         // The toolkit ends it from inside (exit), with the key already given back.
         QVERIFY(app.waitForFinished(kAttesa));
-        QVERIFY(arrivaEntro(3));
+        // The compositors do not always live through it (sway 1.7 has
+        // crashed starting XWayland again; KWin once answered no client
+        // for a minute and a half): the key can be checked only with one
+        // that runs.
+        const char* perso = "the compositor did not live through XWayland's end";
+        if (!compositoreVivo())
+            QSKIP(perso);
+        if (!arrivaEntro(3)) {
+            if (!compositoreVivo())
+                QSKIP(perso);
+            QFAIL("the key did not come back to the native window");
+        }
     }
 
     void cleanupTestCase()
