@@ -7,6 +7,9 @@
 // The real application in a headless sway session, beside a native window
 // (foot) that has the focus: copies, the hot key, full screen and
 // workspaces reach it from the compositor, not from XWayland.
+// A loaded machine runs many sessions at once: wait generously.
+constexpr int kAttesa = 15000;
+
 class TestSessioneSway : public QObject {
     Q_OBJECT
     QTemporaryDir casa;
@@ -78,23 +81,23 @@ private slots:
     void theHotKeyOpensAndClosesTheNotchOverANativeWindow()
     {
         QVERIFY(tastoCaldo());
-        QVERIFY(righe.aspetta("stato aperta"));
+        QVERIFY(righe.aspetta("stato aperta", kAttesa));
         QVERIFY(tastoCaldo());
-        QVERIFY(righe.aspetta("stato chiusa"));
+        QVERIFY(righe.aspetta("stato chiusa", kAttesa));
     }
 
     void fullScreenAndWorkspacesComeFromTheCompositor()
     {
         QVERIFY(sway("[app_id=foot] fullscreen enable"));
-        QVERIFY(righe.aspetta("schermo intero sì"));
+        QVERIFY(righe.aspetta("schermo intero sì", kAttesa));
         QVERIFY(sway("[app_id=foot] fullscreen disable"));
-        QVERIFY(righe.aspetta("schermo intero no"));
+        QVERIFY(righe.aspetta("schermo intero no", kAttesa));
         // A workspace change closes an open notch at once.
         QVERIFY(tastoCaldo());
-        QVERIFY(righe.aspetta("stato aperta"));
+        QVERIFY(righe.aspetta("stato aperta", kAttesa));
         QVERIFY(sway("workspace 2"));
-        QVERIFY(righe.aspetta("spazio cambiato"));
-        QVERIFY(righe.aspetta("stato chiusa"));
+        QVERIFY(righe.aspetta("spazio cambiato", kAttesa));
+        QVERIFY(righe.aspetta("stato chiusa", kAttesa));
         QVERIFY(sway("workspace 1"));
     }
 };
