@@ -1,6 +1,7 @@
 #include "VoiceManager.h"
 
 #include "CartellaPrivata.h"
+#include "Controfigure.h"
 #include "Diagnostica.h"
 #include "LettoreMp4.h"
 #include "NomiMemo.h"
@@ -309,6 +310,9 @@ void VoiceManager::deleteMemo(const QUrl& url)
                 return;
             }
             QFile::remove(NomiMemo::percorsoTrascrizione(url.toLocalFile()));
+            // What drags out of the list handed out shares its recording:
+            // it goes too, so nothing of a deleted memo stays on disk.
+            Controfigure::ritira(url.toLocalFile());
             // Its transcript, still being made, goes with it.
             if (trascrizioneInCorso_ == url)
                 trascrizione_.scarta();

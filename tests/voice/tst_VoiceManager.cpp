@@ -1,3 +1,4 @@
+#include "Controfigure.h"
 #include "FakeAudio.h"
 #include "FakeClock.h"
 #include "NomiMemo.h"
@@ -181,11 +182,14 @@ private slots:
         auto m = crea();
         const QUrl a = QUrl::fromLocalFile(memo("a.m4a"));
         m->playMemo(a);
+        const QString fuori = Controfigure::per(a).toLocalFile(); // a drag out of the list
+        QVERIFY(fuori != a.toLocalFile() && QFile::exists(fuori));
         m->deleteMemo(a);
         // The deletion waits for the next turn of the event loop.
         QVERIFY(QFile::exists(memo("a.m4a")));
         svuotaCoda();
         QCOMPARE(fileMemo(), QStringList{"b.m4a"});
+        QVERIFY(!QFile::exists(fuori));
         QCOMPARE(nomi(m->recordings()), QStringList{"b.m4a"});
         QVERIFY(m->trascrizioni().isEmpty());
         QVERIFY(m->playingURL().isEmpty());
