@@ -279,10 +279,11 @@ private slots:
         QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
         QVERIFY(apri() >= 0);
         // Nor should the X11 window beneath get it. Now and then, in a full
-        // suite run, it does at the same release: KWin's XdndAware window
-        // over native windows has come to lie beneath the X11 window in X's
-        // stacking, so the toolkit's drag talks to that one. KWin grants no
-        // other client a restack of its windows: told, not failed.
+        // suite run, it does at the same release: KWin unmapped, mid-drag,
+        // its XdndAware window through which X11 drags reach native windows,
+        // yet dropped on the native window at the release; with no such
+        // window in X the toolkit's drag talks to the X11 window. Nothing in
+        // X tells the two apart: told, not failed.
         if (const QString tardi = daX11.riga(QStringLiteral("uri "), 1000); !tardi.isNull())
             qWarning("KNOWN FAULT: the X11 window beneath the native one got the drop too: %s", qPrintable(tardi));
         puntatore(muovi(700, 600));
