@@ -96,8 +96,14 @@ private slots:
         QVERIFY(tastoCaldo());
         QVERIFY(righe.aspetta("stato aperta", kAttesa));
         QVERIFY(sway("workspace 2"));
-        QVERIFY(righe.aspetta("spazio cambiato", kAttesa));
-        QVERIFY(righe.aspetta("stato chiusa", kAttesa));
+        // The focus leaving for the empty workspace closes it as well, and
+        // may come first: both lines, in either order.
+        QStringList attese{QStringLiteral("spazio cambiato"), QStringLiteral("stato chiusa")};
+        QElapsedTimer t;
+        t.start();
+        while (!attese.isEmpty() && t.elapsed() < kAttesa)
+            attese.removeAll(righe.riga(QString(), int(kAttesa - t.elapsed())));
+        QVERIFY2(attese.isEmpty(), qPrintable(attese.join(QStringLiteral(", "))));
         QVERIFY(sway("workspace 1"));
     }
 };
