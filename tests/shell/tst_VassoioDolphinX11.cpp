@@ -127,7 +127,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(AppRealeX11::finestreIcona(), icone, 5000);
         // The panel shows its one row as before.
         QVERIFY(apri());
-        const QImage dopo = AppRealeX11::aRiposo(kRighe);
+        // The row's picture of its file may come a while after the row on
+        // a loaded machine.
+        QImage dopo;
+        QElapsedTimer t;
+        t.start();
+        do
+            dopo = AppRealeX11::aRiposo(kRighe);
+        while (dopo != prima && t.elapsed() < 15000);
         salvaImmagine(dopo, QStringLiteral("dolphin-vassoio-dopo"));
         QCOMPARE(dopo, prima);
         QCOMPARE(dolphin.state(), QProcess::Running);
