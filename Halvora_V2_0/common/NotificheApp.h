@@ -11,6 +11,8 @@ public:
 signals:
     // "TrascinamentoAvviato": a drag out of the notch began (tray, memo list).
     void trascinamentoAvviato();
+    // That drag ended, dropped or not.
+    void trascinamentoFinito();
     // "FocusTimerDidExpire": a pomodoro session ended.
     void focusTimerDidExpire();
 };

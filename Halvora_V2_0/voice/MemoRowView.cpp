@@ -273,12 +273,13 @@ void MemoRowView::avviaTrascinamento()
     dati->setUrls({Controfigure::per(QUrl::fromLocalFile(QFileInfo(url_.toLocalFile()).absoluteFilePath()))});
     if (consegnaTrascinamento) {
         consegnaTrascinamento(dati);
-        return;
+    } else {
+        auto* drag = new QDrag(this);
+        drag->setMimeData(dati);
+        drag->setPixmap(grab().scaledToWidth(qMin(width(), 260), Qt::SmoothTransformation));
+        TrascinamentoUscente::esegui(*drag);
     }
-    auto* drag = new QDrag(this);
-    drag->setMimeData(dati);
-    drag->setPixmap(grab().scaledToWidth(qMin(width(), 260), Qt::SmoothTransformation));
-    TrascinamentoUscente::esegui(*drag);
+    emit NotificheApp::shared().trascinamentoFinito();
 }
 
 void MemoRowView::paintEvent(QPaintEvent*)

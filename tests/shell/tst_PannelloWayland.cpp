@@ -247,14 +247,14 @@ private slots:
             QVERIFY2(righe->aspetta(QStringLiteral("scheda aperta ") + tab, kAttesa), qPrintable(schede));
         }
         QTest::qWait(600); // the tray's rows come in
-        // The tray's one row, out onto the native window, back over the
-        // panel and out again, as a hand moves.
+        // The tray's one row, out onto the native window, at once back
+        // where the panel still closes, and out again, as a hand moves.
         QStringList passi = muovi(900, 150) << QStringLiteral("premi");
-        for (int volta = 0; volta < 3; ++volta)
-            for (int passo = 1; passo <= 20; ++passo) {
-                const int verso = volta == 1 ? 20 - passo : passo;
-                passi << muovi(900 - verso * 10, 150 + verso * 20) << QStringLiteral("attendi") << QStringLiteral("40");
-            }
+        for (int passo = 1; passo <= 8; ++passo)
+            passi << muovi(900 - passo * 12, 150 + passo * 40) << QStringLiteral("attendi") << QStringLiteral("40");
+        passi << muovi(880, 200) << QStringLiteral("attendi") << QStringLiteral("40");
+        for (int passo = 1; passo <= 10; ++passo)
+            passi << muovi(880 - passo * 18, 200 + passo * 35) << QStringLiteral("attendi") << QStringLiteral("40");
         puntatore(passi);
         // Released once the drag's picture has come under the pointer, as
         // it does between a hand's last move and its release.
@@ -278,14 +278,13 @@ private slots:
         puntatore(muovi(960, 700));
         QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
         QVERIFY(apri() >= 0);
-        // Nor should the X11 window beneath get it. Now and then, in a full
-        // suite run, it does at the same release: KWin unmapped, mid-drag,
-        // its XdndAware window through which X11 drags reach native windows,
-        // yet dropped on the native window at the release; with no such
-        // window in X the toolkit's drag talks to the X11 window. Nothing in
-        // X tells the two apart: told, not failed.
-        if (const QString tardi = daX11.riga(QStringLiteral("uri "), 1000); !tardi.isNull())
-            qWarning("KNOWN FAULT: the X11 window beneath the native one got the drop too: %s", qPrintable(tardi));
+        // Nor the X11 window beneath. Once an X11 drag leaves KWin's window
+        // through which such drags reach native windows, KWin takes that
+        // window away for good, yet still drops on the native window at the
+        // release: a closing panel that took the drag back for a moment
+        // handed the drop to the X11 window as well.
+        const QString tardi = daX11.riga(QStringLiteral("uri "), 1000);
+        QVERIFY2(tardi.isNull(), qPrintable(tardi));
         puntatore(muovi(700, 600));
         QVERIFY(righe->aspetta(QStringLiteral("stato chiusa"), kAttesa));
         for (QProcess* p : {&x11, &bersaglio}) {

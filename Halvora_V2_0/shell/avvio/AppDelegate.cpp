@@ -252,6 +252,10 @@ void AppDelegate::osservaTrascinamento()
         if (tracciamento_)
             tracciamento_->avviaVigilanzaTrascinamento();
     });
+    connect(&NotificheApp::shared(), &NotificheApp::trascinamentoFinito, this, [this] {
+        if (tracciamento_)
+            tracciamento_->concludiTrascinamento();
+    });
 }
 
 void AppDelegate::posizionaPannello()

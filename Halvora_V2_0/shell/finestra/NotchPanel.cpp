@@ -212,10 +212,16 @@ void NotchPanel::impostaRegione(const QRegion& globale)
     // XWayland would keep the shape to itself while its compositor gives
     // the pointer to all of the window; a shape as large as the window
     // keeps the two in step, so the window hears the pointer leave it.
-    if (xwayland_)
+    if (xwayland_ && !trascinamento_)
         X11Finestra::togliRegioneInput(windowHandle());
     else
         X11Finestra::impostaRegioneInput(windowHandle(), inPixel(globale.translated(-pos()), devicePixelRatioF()));
+}
+
+void NotchPanel::setTrascinamentoInCorso(bool inCorso)
+{
+    if (std::exchange(trascinamento_, inCorso) != inCorso)
+        impostaRegione(regioneInput_);
 }
 
 QList<QRectF> NotchPanel::rettangoliSchede() const

@@ -59,6 +59,13 @@ public:
     // The region that takes clicks now, global; empty when all clicks pass.
     QRegion regioneInput() const { return regioneInput_; }
     bool ignoraEventiMouse() const { return regioneInput_.isEmpty(); }
+    // While a drag of ours runs, the regions are the X input shape under
+    // XWayland too: the drag finds its target in X by that shape, and a
+    // window still covering a closing panel would otherwise take it back
+    // from the window beneath (under KWin the target would then get the
+    // drop twice, once through X and once through the compositor).
+    void setTrascinamentoInCorso(bool inCorso);
+    bool trascinamentoInCorso() const { return trascinamento_; }
 
     // Shows the panel and keeps it above every window.
     void mostra();
@@ -115,4 +122,5 @@ private:
     uint32_t tastieraPrecedente_ = 0; // who had the keyboard before the panel took it
     bool conTastiera_ = false;
     bool ceduto_ = false;
+    bool trascinamento_ = false;
 };

@@ -194,7 +194,15 @@ void TracciamentoPannello::chiudiSeApertaDaTastiera()
 void TracciamentoPannello::avviaVigilanzaTrascinamento()
 {
     vigilanza_ = clock_.repeating(kPassoVigilanza, [this] { passoVigilanza(); });
+    trascinamentoInCorso(true);
     aggiornaSorveglianza(puntatore_.stato());
+}
+
+void TracciamentoPannello::trascinamentoInCorso(bool inCorso)
+{
+    pannello_.setTrascinamentoInCorso(inCorso);
+    if (finestraSchede_)
+        finestraSchede_->setTrascinamentoInCorso(inCorso);
 }
 
 void TracciamentoPannello::passoVigilanza()

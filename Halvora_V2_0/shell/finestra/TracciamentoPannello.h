@@ -43,6 +43,8 @@ public:
     void chiudiSeApertaDaTastiera();
     // A drag out of the notch began: watch the buttons every 0.04 s.
     void avviaVigilanzaTrascinamento();
+    // It ended, dropped or not: the watch may have ended long before.
+    void concludiTrascinamento() { trascinamentoInCorso(false); }
     bool vigilanzaAttiva() const { return vigilanza_.isActive(); }
     // Where the panel's window is what takes the pointer, the cards below
     // the strip have a window of their own, `finestra`, so that the first
@@ -58,6 +60,7 @@ public:
 
 private:
     void passoVigilanza();
+    void trascinamentoInCorso(bool inCorso);
     // The window grows at once to what is drawn now and gives back what is
     // no longer drawn once that has rested for kTenutaFinestra.
     void aggiornaFinestra();

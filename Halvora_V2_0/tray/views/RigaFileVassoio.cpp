@@ -237,4 +237,5 @@ void RigaFileVassoio::trascina()
     drag->setMimeData(dati);
     drag->setPixmap(icona_.pixmap(32, 32));
     TrascinamentoUscente::esegui(*drag);
+    emit NotificheApp::shared().trascinamentoFinito();
 }

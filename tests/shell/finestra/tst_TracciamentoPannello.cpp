@@ -362,6 +362,10 @@ private slots:
         b.clock.advance(0.04);
         QVERIFY(!b.t.vigilanzaAttiva());
         QCOMPARE(b.stato.currentState() == NotchState::expanded, apertaAllaFine);
+        // The panel keeps to its regions until the drag itself has ended.
+        QVERIFY(b.pannello.trascinamentoInCorso());
+        b.t.concludiTrascinamento();
+        QVERIFY(!b.pannello.trascinamentoInCorso());
     }
 
     void closeWatchOnlyNearTheNotchOrDuringADrag_data()
