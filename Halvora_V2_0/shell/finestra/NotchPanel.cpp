@@ -286,6 +286,8 @@ bool NotchPanel::eventFilter(QObject* oggetto, QEvent* evento)
     // The native window receives each press once, before any widget does.
     if (oggetto != windowHandle() || !windowHandle())
         return false;
+    if (evento->type() == QEvent::DragLeave && trascinamento_)
+        emit trascinamentoUscito();
     // Where the X server alone would have let it through, it reaches nothing.
     if (xwayland_ && fuoriDalleRegioni(evento))
         return true;

@@ -91,6 +91,9 @@ signals:
     // The keyboard went from the panel to a window not ours: the X server
     // says so also for a native Wayland window, which clicks on never reach it.
     void tastieraPersa();
+    // A drag of ours went out of the window: the toolkit tells it ahead of
+    // the pointer's own news, which a busy moment may hold back.
+    void trascinamentoUscito();
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

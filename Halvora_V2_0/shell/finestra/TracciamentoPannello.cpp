@@ -20,6 +20,14 @@ TracciamentoPannello::TracciamentoPannello(NotchStateManager& stato, Puntatore& 
     // opened by the hot key, the notch holds the keyboard there, and a click
     // in any other window takes it away and closes it.
     connect(&pannello_, &NotchPanel::tastieraPersa, this, &TracciamentoPannello::chiudiSeApertaDaTastiera);
+    // The open panel's input shape is its hover zone while a drag of ours
+    // runs: out of the window is out of the zone. Closed at once, it no
+    // longer takes back a drag that a busy moment let come back before the
+    // watch's next tick.
+    connect(&pannello_, &NotchPanel::trascinamentoUscito, this, [this] {
+        if (vigilanza_.isActive() && stato_.currentState() == NotchState::expanded)
+            chiudiPerTrascinamento();
+    });
     connect(&stato_, &NotchStateManager::currentStateChanged, this, [this] {
         if (pannello_.finestraStretta() && stato_.apertaDaTastiera() && stato_.currentState() == NotchState::expanded) {
             aggiornaInterattivita();
@@ -213,9 +221,13 @@ void TracciamentoPannello::passoVigilanza()
         aggiornaSorveglianza(p);
         return;
     }
-    if (stato_.currentState() == NotchState::expanded && (p.fuoriVista || !zonaHover().contains(p.posizione))) {
-        stato_.chiudiSubito();
-        vigilanza_.cancel();
-        aggiornaSorveglianza(p);
-    }
+    if (stato_.currentState() == NotchState::expanded && (p.fuoriVista || !zonaHover().contains(p.posizione)))
+        chiudiPerTrascinamento();
+}
+
+void TracciamentoPannello::chiudiPerTrascinamento()
+{
+    stato_.chiudiSubito();
+    vigilanza_.cancel();
+    aggiornaSorveglianza(puntatore_.stato());
 }

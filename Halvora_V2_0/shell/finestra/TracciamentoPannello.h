@@ -61,6 +61,7 @@ public:
 private:
     void passoVigilanza();
     void trascinamentoInCorso(bool inCorso);
+    void chiudiPerTrascinamento();
     // The window grows at once to what is drawn now and gives back what is
     // no longer drawn once that has rested for kTenutaFinestra.
     void aggiornaFinestra();

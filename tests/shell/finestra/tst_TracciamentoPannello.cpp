@@ -6,6 +6,7 @@
 #include "finestra/TracciamentoPannello.h"
 #include "schede/VistaAreaScheda.h"
 
+#include <QDragLeaveEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -366,6 +367,21 @@ private slots:
         QVERIFY(b.pannello.trascinamentoInCorso());
         b.t.concludiTrascinamento();
         QVERIFY(!b.pannello.trascinamentoInCorso());
+    }
+
+    // The toolkit's drag may hear of the pointer going out before the watch
+    // does: its leaving the window closes the notch at once.
+    void aDragLeavingThePanelsWindowClosesAtOnce()
+    {
+        Banco b;
+        b.puntatore.sposta({960, 10});
+        b.puntatore.s = {{960, 100}, true};
+        b.t.avviaVigilanzaTrascinamento();
+        QDragLeaveEvent uscita;
+        QCoreApplication::sendEvent(b.pannello.windowHandle(), &uscita);
+        QCOMPARE(b.stato.currentState(), NotchState::compact);
+        QVERIFY(!b.t.vigilanzaAttiva());
+        QVERIFY(b.pannello.trascinamentoInCorso());
     }
 
     void closeWatchOnlyNearTheNotchOrDuringADrag_data()
