@@ -1,6 +1,7 @@
 // A tray file dragged onto the real Dolphin on a virtual display and taken
 // with "Move Here" from Dolphin's drop menu: the folder gets the file, the
 // tray keeps its own, Dolphin stays up and no window of the drag is left.
+// Before that, a drag called off with Esc over the panel leaves it open.
 #include "AppRealeX11.h"
 #include "TestOutput.h"
 
@@ -77,6 +78,27 @@ private slots:
             if (!p->waitForFinished(5000))
                 p->kill();
         }
+    }
+
+    void escapeCallsADragOffAndThePanelStaysOpen()
+    {
+        QVERIFY(apri());
+        const int icone = AppRealeX11::finestreIcona();
+        xdo(QStringLiteral("mousemove %1 %2").arg(kPrimaRiga.x()).arg(kPrimaRiga.y()));
+        QTest::qWait(300);
+        xdo(QStringLiteral("mousedown 1"));
+        for (int passo = 1; passo <= 5; ++passo) {
+            xdo(QStringLiteral("mousemove %1 %2").arg(kPrimaRiga.x() + passo * 8).arg(kPrimaRiga.y() + passo * 8));
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(AppRealeX11::finestreIcona() > icone, 10000);
+        xdo(QStringLiteral("key Escape"));
+        QTRY_COMPARE_WITH_TIMEOUT(AppRealeX11::finestreIcona(), icone, 10000);
+        xdo(QStringLiteral("mouseup 1"));
+        const QString chiusa = righe.riga(QStringLiteral("stato chiusa"), 1000);
+        QVERIFY2(chiusa.isNull(), "the panel closed");
+        xdo(QStringLiteral("mousemove 960 700"));
+        QVERIFY(righe.aspetta(QStringLiteral("stato chiusa"), 10000));
     }
 
     void moveHereInDolphinLeavesTheTrayAsItWas()

@@ -11,6 +11,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 // Window coordinates to the X server's pixels.
 QRegion inPixel(const QRegion& regione, qreal dpr)
@@ -21,6 +23,15 @@ QRegion inPixel(const QRegion& regione, qreal dpr)
     for (const QRect& r : regione)
         fisica += QRect(qRound(r.x() * dpr), qRound(r.y() * dpr), qRound(r.width() * dpr), qRound(r.height() * dpr));
     return fisica;
+}
+
+// The toolkit's drag shows its picture in a window of its own until the
+// drag ends or is called off.
+bool immagineTrascinamentoVisibile()
+{
+    const auto finestre = QGuiApplication::topLevelWindows();
+    return std::any_of(finestre.begin(), finestre.end(),
+                       [](const QWindow* w) { return w->inherits("QShapedPixmapWindow") && w->isVisible(); });
 }
 } // namespace
 
@@ -286,7 +297,8 @@ bool NotchPanel::eventFilter(QObject* oggetto, QEvent* evento)
     // The native window receives each press once, before any widget does.
     if (oggetto != windowHandle() || !windowHandle())
         return false;
-    if (evento->type() == QEvent::DragLeave && trascinamento_)
+    // Esc calls the drag off with a leave too, its picture already hidden.
+    if (evento->type() == QEvent::DragLeave && trascinamento_ && immagineTrascinamentoVisibile())
         emit trascinamentoUscito();
     // Where the X server alone would have let it through, it reaches nothing.
     if (xwayland_ && fuoriDalleRegioni(evento))

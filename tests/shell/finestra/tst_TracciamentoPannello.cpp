@@ -10,6 +10,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+// Stands for the toolkit's window of a drag's picture, found by its class.
+class QShapedPixmapWindow : public QWindow {
+    Q_OBJECT
+};
+
 // Panel at (560, 0) on a 1920-wide screen: the notch is centred on x = 960.
 class TestTracciamentoPannello : public QObject {
     Q_OBJECT
@@ -370,17 +375,27 @@ private slots:
     }
 
     // The toolkit's drag may hear of the pointer going out before the watch
-    // does: its leaving the window closes the notch at once.
+    // does: its leaving the window closes the notch at once. Esc calls the
+    // drag off with a leave too, once the drag's picture is hidden.
+    void aDragLeavingThePanelsWindowClosesAtOnce_data()
+    {
+        QTest::addColumn<bool>("immagine");
+        QTest::newRow("gone out") << true;
+        QTest::newRow("called off") << false;
+    }
     void aDragLeavingThePanelsWindowClosesAtOnce()
     {
+        QFETCH(bool, immagine);
         Banco b;
+        QShapedPixmapWindow figura;
+        figura.setVisible(immagine);
         b.puntatore.sposta({960, 10});
         b.puntatore.s = {{960, 100}, true};
         b.t.avviaVigilanzaTrascinamento();
         QDragLeaveEvent uscita;
         QCoreApplication::sendEvent(b.pannello.windowHandle(), &uscita);
-        QCOMPARE(b.stato.currentState(), NotchState::compact);
-        QVERIFY(!b.t.vigilanzaAttiva());
+        QCOMPARE(b.stato.currentState() == NotchState::compact, immagine);
+        QCOMPARE(b.t.vigilanzaAttiva(), !immagine);
         QVERIFY(b.pannello.trascinamentoInCorso());
     }
 
